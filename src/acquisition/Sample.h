@@ -1,0 +1,29 @@
+#pragma once
+// The sample record shared by the codec, the statistics and the recording files.
+
+#include <cstdint>
+
+namespace velmora {
+
+// Five single-precision floats in this order; stored as 20 little-endian bytes.
+struct TSample {
+    float time = 0.0f;         // seconds
+    float rateX = 0.0f;        // deg/s
+    float rateY = 0.0f;        // deg/s
+    float rateZ = 0.0f;        // deg/s
+    float temperature = 0.0f;  // deg C
+};
+
+static_assert(sizeof(TSample) == 20, "TSample must match the 20-byte record");
+
+// A sample whose time is exactly 0.0 counts as no sample: neither averaged nor recorded.
+inline bool IsSample(const TSample& s) { return s.time != 0.0f; }
+
+// The latest sample with the running averages and RMS values, handed to the display.
+struct TCurrentValues {
+    TSample sample;
+    double averageX = 0.0, averageY = 0.0, averageZ = 0.0;  // deg/s
+    double rmsX = 0.0, rmsY = 0.0, rmsZ = 0.0;              // deg/s
+};
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+// The settings record: one value class for every setting, stored in "Velmora.ini".
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+class TOptionPro {
+public:
+    TOptionPro();
+
+    void SetDefault();
+    void Load();
+    void Save();
+    TOptionPro& Assign(const TOptionPro& source);
+
+    static constexpr int32_t kVersion = 34;
+    static constexpr std::size_t kFixedSize = 118;  // bytes before the path
+
+    int32_t version;
+    uint8_t showX, showY, showZ;
+    uint8_t showMeanX, showMeanY, showMeanZ;
+    float axisMin, axisMax;
+    int32_t displayTime;
+    int32_t meanTime;
+    int32_t sampleRate;
+    int32_t impulseFreq;
+    int32_t port;
+    int32_t sampleIndex;
+    uint8_t address;
+    int16_t quality;
+    int32_t faultTime;
+    uint8_t timeMode;
+    double timeScale;
+    uint8_t modeWork;
+    uint8_t protocol;
+    uint8_t baud;
+    uint8_t addressEnable;
+    uint8_t adTime, adX, adY, adZ, adTemp;
+    uint8_t command;
+    float driftTime;
+    int32_t passbandX, passbandY, passbandZ;
+    float randomWalkTime;
+    double earthRate;
+    std::string fileName;
+    int32_t fileHandle;
+    uint8_t requestTag;
+    std::string regulationPath;
+};
+
+// Codes of the enumerated settings.
+enum ModeWork : uint8_t { kModeNormal = 0, kModeTrigger = 1, kModeOneCommand = 2 };
+enum TimeMode : uint8_t { kTimeFloat = 0, kTimeUlong = 1, kTimeCounter = 2, kTimePlusOne = 3 };
+
+// Sample items of the main window and the settings dialog, in Hz.
+inline constexpr int32_t kSampleRates[13] = {1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 125};
+inline constexpr int32_t kBaudRates[9] = {9600, 14400, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+
+}  // namespace velmora

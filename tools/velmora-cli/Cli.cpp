@@ -1,0 +1,110 @@
+#include "Cli.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace velmora::cli {
+
+std::string ParsedArgs::Value(const std::string& name, const std::string& fallback) const {
+    auto it = values.find(name);
+    return it == values.end() ? fallback : it->second;
+}
+
+bool ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
+               const std::set<std::string>& boolean, ParsedArgs& out, std::string& error) {
+    out = ParsedArgs{};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            out.help = true;
+            continue;
+        }
+        if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+            out.positional.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2);
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (valued.count(name) != 0) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    error = "option --" + name + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            out.values[name] = value;
+        } else if (boolean.count(name) != 0 && !inlineValue) {
+            out.flags.insert(name);
+        } else {
+            error = "unknown option --" + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+    value = v;
+    return true;
+}
+
+bool ParseInt(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+    value = v;
+    return true;
+}
+
+int Fail(const std::string& command, const std::string& message, int code) {
+    std::cerr << "velmora-cli " << command << ": " << message << '\n';
+    return code;
+}
+
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", value);
+    return buf;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace velmora::cli

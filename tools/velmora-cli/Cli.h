@@ -1,0 +1,38 @@
+#pragma once
+// Argument parsing and output helpers shared by the subcommands of velmora-cli.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+enum ExitCode { kExitOk = 0, kExitIo = 1, kExitUsage = 2 };
+
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;  // --name VALUE (or --name=VALUE)
+    std::set<std::string> flags;                // --name
+    bool help = false;
+
+    bool Has(const std::string& name) const { return values.count(name) != 0 || flags.count(name) != 0; }
+    std::string Value(const std::string& name, const std::string& fallback = "") const;
+};
+
+// Options not in `valued` or `boolean` are errors; "-h"/"--help" sets help.
+bool ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
+               const std::set<std::string>& boolean, ParsedArgs& out, std::string& error);
+
+// Whole-text number conversions with a point as decimal separator.
+bool ParseDouble(const std::string& text, double& value);
+bool ParseInt(const std::string& text, long long& value);
+
+// Prints "velmora-cli <command>: <message>" on stderr and returns the code.
+int Fail(const std::string& command, const std::string& message, int code);
+
+// JSON pieces: numbers with 17 significant digits, null for a value that is not finite.
+std::string JsonNumber(double value);
+std::string JsonString(const std::string& text);
+
+}  // namespace velmora::cli

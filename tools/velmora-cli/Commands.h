@@ -1,0 +1,20 @@
+#pragma once
+// One function per subcommand; each takes the arguments after its name and returns the exit code.
+
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+using Args = std::vector<std::string>;
+
+int RunInfo(const Args& args);
+int RunCalc(const Args& args);
+int RunExport(const Args& args);
+int RunDecode(const Args& args);
+int RunSettings(const Args& args);
+int RunRecord(const Args& args);
+int RunAdev(const Args& args);
+int RunPsd(const Args& args);
+
+}  // namespace velmora::cli

@@ -1,0 +1,55 @@
+// velmora-cli: the recordings, settings and line captures of the gyroscope program, without the GUI.
+
+#include <cstring>
+#include <iostream>
+
+#include "Cli.h"
+#include "Commands.h"
+
+namespace {
+
+using velmora::cli::Args;
+
+struct Command {
+    const char* name;
+    int (*run)(const Args&);
+    const char* summary;
+};
+
+const Command kCommands[] = {
+    {"info", velmora::cli::RunInfo, "header, record count and time span of a recording (JSON)"},
+    {"calc", velmora::cli::RunCalc, "basic gyro parameters over a time span"},
+    {"export", velmora::cli::RunExport, "semicolon-separated text export of a time span"},
+    {"decode", velmora::cli::RunDecode, "decode a raw line capture into a recording"},
+    {"settings", velmora::cli::RunSettings, "show, create or change a settings file"},
+#ifdef VELMORA_CLI_RECORD
+    {"record", velmora::cli::RunRecord, "record a measurement from a serial port"},
+#endif
+    {"adev", velmora::cli::RunAdev, "Allan deviation and noise terms of a time span"},
+    {"psd", velmora::cli::RunPsd, "rate noise spectrum of a time span"},
+};
+
+void Usage(std::ostream& out) {
+    out << "usage: velmora-cli COMMAND [ARGS...]\n\ncommands:\n";
+    for (const Command& c : kCommands) out << "  " << c.name << "\t" << c.summary << '\n';
+    out << "\n'velmora-cli COMMAND --help' describes a command.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        Usage(std::cerr);
+        return velmora::cli::kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        Usage(std::cout);
+        return velmora::cli::kExitOk;
+    }
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(Args(argv + 2, argv + argc));
+    }
+    std::cerr << "velmora-cli: unknown command '" << argv[1] << "'\n";
+    Usage(std::cerr);
+    return velmora::cli::kExitUsage;
+}
