@@ -1,0 +1,30 @@
+#include "platform/gui/UserPrompts.h"
+
+#include <QFileDialog>
+
+namespace velmora {
+
+QMessageBox::StandardButton DesktopPrompts::Question(QWidget* parent, const QString& caption, const QString& text,
+                                                     QMessageBox::StandardButtons buttons) {
+    return QMessageBox::question(parent, caption, text, buttons);
+}
+
+void DesktopPrompts::Error(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QStringLiteral("Error"), text);
+}
+
+void DesktopPrompts::Information(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox::information(parent, caption, text);
+}
+
+QString DesktopPrompts::OpenFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                     const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, proposed, filter);
+}
+
+QString DesktopPrompts::SaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                     const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+}
+
+}  // namespace velmora

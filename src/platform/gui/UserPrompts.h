@@ -1,0 +1,42 @@
+#pragma once
+// Every message box and file dialog of the program goes through this interface, so that tests
+// can answer them without a person. The program uses DesktopPrompts; tests script their own.
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A question; returns the button the user pressed.
+    virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& caption, const QString& text,
+                                                 QMessageBox::StandardButtons buttons) = 0;
+    // The general error display: one error box with the text.
+    virtual void Error(QWidget* parent, const QString& text) = 0;
+    virtual void Information(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                 const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                 const QString& filter) = 0;
+};
+
+// The real dialogs.
+class DesktopPrompts : public UserPrompts {
+public:
+    QMessageBox::StandardButton Question(QWidget* parent, const QString& caption, const QString& text,
+                                         QMessageBox::StandardButtons buttons) override;
+    void Error(QWidget* parent, const QString& text) override;
+    void Information(QWidget* parent, const QString& caption, const QString& text) override;
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                         const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                         const QString& filter) override;
+};
+
+}  // namespace velmora
