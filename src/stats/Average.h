@@ -1,0 +1,41 @@
+#pragma once
+// Sliding average of the three rates over the last sampleRate x meanTime samples, at constant
+// cost per sample; the RMS about that average is computed on demand.
+
+#include <cstdint>
+#include <vector>
+
+#include "acquisition/Sample.h"
+#include "settings/Optionpro.h"
+
+namespace velmora {
+
+class TFastAverageRms {
+public:
+    static constexpr int32_t kCapacity = 100000;
+
+    TFastAverageRms();
+
+    void Reset();
+    void AddPoint(TSample s);
+    void CalcRms();
+
+    // Window length for the given settings, clamped so the ring is never overrun and never empty.
+    static int32_t WindowSize(const TOptionPro& option);
+
+    TOptionPro option;
+    TSample sample;
+    double average[3] = {0.0, 0.0, 0.0};
+    double rms[3] = {0.0, 0.0, 0.0};
+    long double sum[3][2] = {};  // per axis: [0] current, [1] previous partial sum
+    long double sumSq[3] = {};
+    int32_t size = 0;
+    std::vector<TSample> ring;  // allocated once, kCapacity samples
+    bool filled = false;
+    int32_t index = 0;
+
+private:
+    void ShiftSums();
+};
+
+}  // namespace velmora
