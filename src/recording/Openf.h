@@ -1,0 +1,45 @@
+#pragma once
+// Loads a recording into columns the chart draws from, with the running-average curves.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/Optionpro.h"
+#include "stats/Average.h"
+
+namespace velmora {
+
+struct TRecordingColumns {  // one float32 column per quantity, index = record
+    std::vector<float> time, rateX, rateY, rateZ, meanX, meanY, meanZ, temperature;
+    std::size_t size() const;
+    void clear();
+    void reserve(std::size_t n);
+};
+
+// Progress of a load; the GUI shows it as a gauge.
+class TLoadGauge {
+public:
+    virtual ~TLoadGauge() = default;
+    virtual void Show(int64_t maximum) = 0;
+    virtual void SetProgress(int64_t progress) = 0;
+    virtual void Hide() = 0;
+};
+
+class TOpenFile {
+public:
+    TOptionPro option;  // the caller's settings; sampleRate is replaced by the file's header
+    TFastAverageRms fastAverage;
+    std::string openName;
+    int handle = -1;
+    bool loaded = false;
+    bool degPerSec = false;
+
+    // Replaces `columns` with the whole records of openName; rates and averages in deg/h unless
+    // degPerSec. False, with `columns` empty, when the file is no recording; false, with the
+    // records read so far, when a read fails before the end.
+    bool LoadFile(TRecordingColumns& columns, TLoadGauge* gauge = nullptr);
+    void Clear();
+};
+
+}  // namespace velmora
