@@ -1,0 +1,95 @@
+#pragma once
+// Text export of a recording: a six-line header, then one semicolon-terminated line per sample
+// of a time span, optionally split into files of 32000 data lines. Shared by the export dialog
+// and velmora-cli, so both write the same bytes.
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/Sample.h"
+
+namespace velmora {
+
+inline constexpr uint64_t kExportLinesPerFile = 32000;
+
+struct ExportColumns {
+    bool rateX = false;
+    bool rateY = false;
+    bool rateZ = false;
+    bool temperature = false;
+};
+
+// Export files are single-byte Windows-1251 text; characters it lacks become '?'.
+std::string Utf8ToCp1251(std::string_view utf8);
+
+// "dd.mm.yyyy hh:nn" in local time.
+std::string ExportTimeStamp(std::time_t when);
+
+// The six header lines, each ended by a line feed; `dataFile` is UTF-8.
+std::string MakeExportHeader(const std::string& dataFile, const std::string& timeStamp, int32_t sampleRate,
+                             const ExportColumns& columns);
+
+// printf("%-<width>.<decimals>f") of the float widened to double, byte for byte; decimals 1..7.
+// Writes at most kMaxFixedLength characters (plus padding up to width) and returns the end.
+inline constexpr int kMaxFixedLength = 64;
+char* AppendFixed(char* out, float value, int decimals, int width);
+
+// One data line with its line feed; returns the end. At most kMaxExportLine characters.
+inline constexpr int kMaxExportLine = 5 * (kMaxFixedLength + 1) + 1;
+char* AppendExportLine(char* out, const TSample& sample, const ExportColumns& columns);
+
+// The chosen output name without its last 4 characters (its ".txt", whatever they are).
+std::string ExportBaseName(const std::string& outputPath);
+// base + ".txt" for part 0, base + "_<part>.txt" after it.
+std::string ExportPartPath(const std::string& base, int part);
+
+struct ExportSpan {
+    double begin = 0.0;
+    double end = 0.0;
+};
+
+// The span as typed: a begin or end of 0 or below falls back to the previous value, and a begin
+// after the end is exchanged with it.
+ExportSpan ResolveExportSpan(double typedBegin, double typedEnd, const ExportSpan& previous);
+
+struct ExportJob {
+    std::string dataFile;    // the recording
+    std::string outputBase;  // output path without ".txt"
+    std::string header;      // the same text heads every file of the export
+    ExportSpan span;
+    ExportColumns columns;
+    bool excel = false;      // split every kExportLinesPerFile data lines
+};
+
+enum class ExportStatus {
+    Done,
+    NoRecording,   // missing, unreadable or shorter than its header
+    CannotCreate,  // an output file could not be created
+    SameFile,      // an output file would replace the recording itself
+    WriteFailed,   // the disk refused data: the output is incomplete
+    Cancelled,
+};
+
+struct ExportOutcome {
+    ExportStatus status = ExportStatus::Done;
+    uint64_t lines = 0;               // data lines written
+    std::vector<std::string> files;   // files created, in order
+    std::string failedPath;           // the file a failure concerns
+    bool Ok() const { return status == ExportStatus::Done; }
+};
+
+// Called after every hundredth part of the records (every record for short recordings) with the
+// number of records read so far and the number of records in the file.
+using ExportProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+ExportOutcome WriteExport(const ExportJob& job, const ExportProgress& progress = {},
+                          const std::atomic<bool>* cancel = nullptr);
+
+const char* ExportStatusText(ExportStatus status);
+
+}  // namespace velmora
