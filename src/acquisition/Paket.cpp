@@ -1,0 +1,308 @@
+#include "acquisition/Paket.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "recording/LittleEndian.h"
+#include "recording/RecordFile.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint8_t kReadParameters = 0x04;
+constexpr uint8_t kDataAnswer = 0x02;
+constexpr uint8_t kTypeMask = 0x3F;
+constexpr int32_t kAnswerHeader = 3;  // two bytes the device owns, then the packet type
+constexpr int32_t kCrcSize = 2;
+
+// Where the values of a fixed-layout answer stand.
+struct FieldAt {
+    int32_t offset;
+    float TSample::*field;
+};
+
+constexpr FieldAt kOneCommandRates[] = {
+    {3, &TSample::rateX}, {7, &TSample::rateY}, {11, &TSample::rateZ}, {15, &TSample::temperature}};
+constexpr int32_t kOneCommandTimeAt = 19;
+constexpr int32_t kOneCommandContent = 23;  // without the CRC
+
+constexpr FieldAt kTriggerRates[] = {{2, &TSample::rateX}, {6, &TSample::rateY}, {10, &TSample::rateZ}};
+constexpr int32_t kTriggerTemperatureAt = 14;
+constexpr int32_t kTriggerCrcFrom = 2;
+constexpr int32_t kTriggerCrcAt = 16;
+
+constexpr double kFallBackLimit = 5.0;  // seconds the device time may step back before it counts as a restart
+
+bool DeviceSendsTime(const TOptionPro& o) { return o.timeMode == kTimeFloat || o.timeMode == kTimeUlong; }
+
+// Parameter addresses of a Normal request, in the order the answer carries their values.
+int32_t RequestAddresses(const TOptionPro& o, uint8_t (&out)[5]) {
+    int32_t n = 0;
+    if (DeviceSendsTime(o)) out[n++] = o.adTime;
+    for (uint8_t a : {o.adX, o.adY, o.adZ, o.adTemp}) out[n++] = a;
+    return n;
+}
+
+// 1/rate, or no step for a rate that cannot be one (the time then stays at zero: no samples).
+double StepOf(int32_t rate) { return rate > 0 ? 1.0 / static_cast<double>(rate) : 0.0; }
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+TPaket::TPaket() = default;
+
+TPaket::~TPaket() { CloseRecording(); }
+
+uint16_t TPaket::Crc16(const uint8_t* data, int32_t length) {
+    uint16_t crc = 0xFFFF;
+    const auto count = static_cast<uint8_t>(length);  // the device counts in one byte
+    for (int32_t i = 0; i < count; ++i) {
+        auto x = static_cast<uint8_t>((crc >> 8) ^ data[i]);
+        x = static_cast<uint8_t>(x ^ (x >> 4));
+        crc = static_cast<uint16_t>((crc << 8) ^ (x << 12) ^ (x << 5) ^ x);
+    }
+    return crc;
+}
+
+void TPaket::Reset() {
+    CloseRecording();
+    recordName.clear();
+    recordOn = false;
+    headerWritten = false;
+    blockCount = 0;
+    softTime = 0.0;
+    timeOffset = 0.0;
+    sample = TSample{};
+    current = TSample{};
+    previous = TSample{};
+}
+
+void TPaket::BuildRequest() {
+    uint8_t payload[16];
+    int32_t n = 0;
+    payload[n++] = option.address;
+    payload[n++] = option.requestTag;
+    if (option.modeWork == kModeOneCommand) {
+        payload[n++] = option.command;
+    } else {
+        // Trigger mode builds the Normal request too; it is simply never sent.
+        payload[n++] = kReadParameters;
+        uint8_t addresses[5];
+        const int32_t count = RequestAddresses(option, addresses);
+        for (int32_t i = 0; i < count; ++i) {
+            payload[n++] = addresses[i];
+            payload[n++] = 0x00;
+        }
+    }
+    MakeFrame(payload, n);
+}
+
+int32_t SlipFrame(const uint8_t* payload, int32_t length, uint8_t* out, int32_t capacity) {
+    if (length < 0 || length > kMaxFramePayload || capacity < 2 * (length + kCrcSize) + 2) return 0;
+    const uint16_t crc = TPaket::Crc16(payload, length);
+    int32_t n = 0;
+    auto put = [&](uint8_t b) {
+        if (b == kEnd) {
+            out[n++] = kEsc;
+            out[n++] = kEscEnd;
+        } else if (b == kEsc) {
+            out[n++] = kEsc;
+            out[n++] = kEscEsc;
+        } else {
+            out[n++] = b;
+        }
+    };
+    out[n++] = kEnd;
+    for (int32_t i = 0; i < length; ++i) put(payload[i]);
+    put(static_cast<uint8_t>(crc & 0xFF));
+    put(static_cast<uint8_t>(crc >> 8));
+    out[n++] = kEnd;
+    return n;
+}
+
+void TPaket::MakeFrame(const uint8_t* payload, int32_t length) {
+    requestLength = SlipFrame(payload, length, requestFrame, kRequestCapacity);
+}
+
+bool TPaket::ParseFrame(const uint8_t* frame, int32_t length) {
+    return CheckFrame(frame, length) != TFrameResult::Bad;
+}
+
+TFrameResult TPaket::CheckFrame(const uint8_t* frame, int32_t length) {
+    if (option.modeWork == kModeTrigger) return CheckTrigger(frame, length);
+    return CheckSlip(frame, length);
+}
+
+TFrameResult TPaket::CheckTrigger(const uint8_t* frame, int32_t length) {
+    if (length != kTriggerFrameSize) return TFrameResult::Bad;
+    std::memcpy(answer, frame, kTriggerFrameSize);
+    answerLength = kTriggerCrcAt;
+    const uint16_t crc = Crc16(answer + kTriggerCrcFrom, kTriggerCrcAt - kTriggerCrcFrom);
+    if (crc != GetLE<uint16_t>(answer + kTriggerCrcAt)) return TFrameResult::Bad;
+    return DecodeAnswer() ? TFrameResult::Decoded : TFrameResult::Ignored;
+}
+
+TFrameResult TPaket::CheckSlip(const uint8_t* frame, int32_t length) {
+    if (length < 2 || length > kMaxFrameSize) return TFrameResult::Bad;
+    int32_t n = 0;
+    for (int32_t i = 1; i < length - 1; ++i) {
+        uint8_t b = frame[i];
+        // A lone ESC at the end stays as it is; an unknown escape keeps the byte after it.
+        // Either way the pair is one content byte and the CRC decides.
+        if (b == kEsc && i + 1 < length - 1) {
+            const uint8_t next = frame[++i];
+            b = next == kEscEnd ? kEnd : next == kEscEsc ? kEsc : next;
+        }
+        answer[n++] = b;
+    }
+    if (n <= 2) return TFrameResult::Bad;  // no packet type to look at
+    if ((answer[2] & kTypeMask) != kDataAnswer) return TFrameResult::Ignored;
+    if (n < kAnswerHeader + kCrcSize) return TFrameResult::Bad;
+    answerLength = n - kCrcSize;
+    if (Crc16(answer, answerLength) != GetLE<uint16_t>(answer + answerLength)) return TFrameResult::Bad;
+    if (answer[2] != kDataAnswer) return TFrameResult::Ignored;
+    // An answer without every value its request asked for has nothing to fill them with.
+    const int32_t needed = option.modeWork == kModeOneCommand ? kOneCommandContent : [this] {
+        uint8_t addresses[5];
+        return kAnswerHeader + 4 * RequestAddresses(option, addresses);
+    }();
+    if (answerLength < needed) return TFrameResult::Bad;
+    return DecodeAnswer() ? TFrameResult::Decoded : TFrameResult::Ignored;
+}
+
+bool TPaket::DecodeAnswer() {
+    switch (option.modeWork) {
+        case kModeNormal: return DecodeNormal();
+        case kModeOneCommand: return DecodeOneCommand();
+        case kModeTrigger: return DecodeTrigger();
+        default: return false;
+    }
+}
+
+float TPaket::DeviceTime(const uint8_t* p) const {
+    if (option.timeMode == kTimeFloat) return GetLE<float>(p);
+    const long double seconds = static_cast<long double>(GetLE<uint32_t>(p)) * option.timeScale;
+    return static_cast<float>(seconds);
+}
+
+bool TPaket::DecodeNormal() {
+    if (answer[2] != kDataAnswer) return false;
+    uint8_t addresses[5];
+    const int32_t count = RequestAddresses(option, addresses);
+    bool haveTime = false;
+    float deviceTime = 0.0f;
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t* value = answer + kAnswerHeader + 4 * k;
+        const uint8_t a = addresses[k];
+        // The first setting that names this address takes the value, the time before the rates.
+        if (a == option.adTime) {
+            deviceTime = DeviceTime(value);
+            haveTime = true;
+        } else if (a == option.adX) {
+            current.rateX = GetLE<float>(value);
+        } else if (a == option.adY) {
+            current.rateY = GetLE<float>(value);
+        } else if (a == option.adZ) {
+            current.rateZ = GetLE<float>(value);
+        } else if (a == option.adTemp) {
+            current.temperature = GetLE<float>(value);
+        }
+    }
+    ApplyTimeRule(haveTime, deviceTime);
+    Publish();
+    return true;
+}
+
+bool TPaket::DecodeOneCommand() {
+    if (answer[2] != kDataAnswer) return false;
+    for (const FieldAt& f : kOneCommandRates) current.*f.field = GetLE<float>(answer + f.offset);
+    const bool haveTime = DeviceSendsTime(option);
+    ApplyTimeRule(haveTime, haveTime ? DeviceTime(answer + kOneCommandTimeAt) : 0.0f);
+    Publish();
+    return true;
+}
+
+bool TPaket::DecodeTrigger() {
+    if (option.protocol != 0) return false;
+    current.time = static_cast<float>(static_cast<double>(current.time) + StepOf(option.impulseFreq));
+    for (const FieldAt& f : kTriggerRates) current.*f.field = GetLE<float>(answer + f.offset);
+    current.temperature = static_cast<float>(GetLE<int16_t>(answer + kTriggerTemperatureAt)) * 0.1f;
+    Publish();
+    return true;
+}
+
+void TPaket::ApplyTimeRule(bool haveDeviceTime, float deviceTime) {
+    switch (option.timeMode) {
+        case kTimeFloat:
+        case kTimeUlong:
+            if (!haveDeviceTime) return;
+            if (static_cast<double>(previous.time) - static_cast<double>(deviceTime) > kFallBackLimit)
+                timeOffset += option.faultTime;
+            previous.time = deviceTime;
+            current.time = static_cast<float>(static_cast<double>(deviceTime) + timeOffset);
+            return;
+        case kTimeCounter:
+            current.time = static_cast<float>(softTime);
+            return;
+        case kTimePlusOne:
+            current.time = static_cast<float>(static_cast<double>(current.time) + StepOf(option.sampleRate));
+            return;
+        default:
+            return;
+    }
+}
+
+void TPaket::Publish() {
+    sample = current;
+    if (recordOn) WriteSample();
+}
+
+void TPaket::WriteSample() {
+    if (!headerWritten) {
+        headerWritten = true;  // one attempt per run, whether or not the file can be created
+        recordHandle = ::open(recordName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (recordHandle != -1) {
+            uint8_t header[kRecordHeaderSize];
+            PutLE(header, option.sampleRate);
+            WriteAll(recordHandle, header, sizeof header);
+        }
+    }
+    // Without a file nothing is gathered: there is nowhere the block could go.
+    if (recordHandle == -1 || !IsSample(sample)) return;
+    block[blockCount++] = sample;
+    if (blockCount == kWriteBlock) FlushBlock();
+}
+
+void TPaket::FlushBlock() {
+    if (recordHandle != -1 && blockCount > 0) {
+        uint8_t bytes[kWriteBlock * kRecordSize];
+        for (int32_t i = 0; i < blockCount; ++i) EncodeRecord(block[i], bytes + i * kRecordSize);
+        WriteAll(recordHandle, bytes, static_cast<std::size_t>(blockCount) * kRecordSize);
+    }
+    blockCount = 0;
+}
+
+void TPaket::CloseRecording() {
+    // The samples still waiting in the block belong to the run: write them before closing.
+    FlushBlock();
+    if (recordHandle != -1) {
+        ::close(recordHandle);
+        recordHandle = -1;
+    }
+}
+
+}  // namespace velmora

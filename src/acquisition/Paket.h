@@ -1,0 +1,96 @@
+#pragma once
+// The packet codec between the program and the gyroscope: the request frame, the check and
+// decoding of answer frames into samples, and the recording writer that stores them.
+
+#include <cstdint>
+#include <string>
+
+#include "acquisition/Sample.h"
+#include "settings/Optionpro.h"
+
+namespace velmora {
+
+// SLIP framing of Normal and One command frames.
+inline constexpr uint8_t kEnd = 0xC0;
+inline constexpr uint8_t kEsc = 0xDB;
+inline constexpr uint8_t kEscEnd = 0xDC;
+inline constexpr uint8_t kEscEsc = 0xDD;
+
+// Trigger frames: two sync bytes, three float rates, int16 tenths of a degree, CRC.
+inline constexpr uint8_t kTriggerSync = 0xC0;
+inline constexpr int32_t kTriggerFrameSize = 18;
+
+// Longest frame the stream assembly hands over, from its opening END to its closing END.
+inline constexpr int32_t kMaxFrameSize = 255;
+inline constexpr int32_t kRequestCapacity = 256;
+// Longest payload a SLIP frame can carry; the CRC covers at most 255 bytes.
+inline constexpr int32_t kMaxFramePayload = 255;
+inline constexpr int32_t kWriteBlock = 10;
+
+// Frames `payload` as the line carries it: END, the payload and its CRC (low byte first), stuffed,
+// END. Returns the frame length, 0 when `capacity` (at least 2 x (length + 2) + 2) is too small.
+int32_t SlipFrame(const uint8_t* payload, int32_t length, uint8_t* out, int32_t capacity);
+
+// What one frame came to; ParseFrame's bool is "not Bad".
+enum class TFrameResult { Bad, Ignored, Decoded };
+
+class TPaket {
+public:
+    TPaket();
+    ~TPaket();
+    TPaket(const TPaket&) = delete;
+    TPaket& operator=(const TPaket&) = delete;
+
+    // Back to the state of a new run; closes the recording after writing what is still in `block`.
+    void Reset();
+
+    void BuildRequest();
+    void MakeFrame(const uint8_t* payload, int32_t length);
+
+    // One whole frame as cut from the stream (SLIP: END to END inclusive; Trigger: 18 bytes).
+    // False when the frame is bad (CRC mismatch, too short for what it must carry).
+    bool ParseFrame(const uint8_t* frame, int32_t length);
+    TFrameResult CheckFrame(const uint8_t* frame, int32_t length);
+
+    // Fills `current` from `answer`, publishes it and records it; false when the answer is not data.
+    bool DecodeAnswer();
+
+    // CCITT-FALSE: polynomial 0x1021, start 0xFFFF, no reflection, no final XOR; at most 255 bytes.
+    static uint16_t Crc16(const uint8_t* data, int32_t length);
+
+    void SetSoftTime(double seconds) { softTime = seconds; }
+
+    // Appends the published `sample` to the recording, creating the file at the first call.
+    void WriteSample();
+
+    TOptionPro option;
+    TSample sample;
+    TSample block[kWriteBlock];
+    int32_t blockCount = 0;
+    TSample current;
+    TSample previous;  // its time is the device's raw time of the previous answer
+    std::string recordName;
+    bool recordOn = false;
+    int recordHandle = -1;  // POSIX descriptor of the open recording, -1 when none
+    bool headerWritten = false;
+    uint8_t answer[kMaxFrameSize] = {};
+    int32_t answerLength = 0;  // content without the two CRC bytes
+    uint8_t requestFrame[kRequestCapacity] = {};
+    int32_t requestLength = 0;
+    double softTime = 0.0;
+    double timeOffset = 0.0;
+
+private:
+    void CloseRecording();
+    void FlushBlock();
+    TFrameResult CheckSlip(const uint8_t* frame, int32_t length);
+    TFrameResult CheckTrigger(const uint8_t* frame, int32_t length);
+    bool DecodeNormal();
+    bool DecodeOneCommand();
+    bool DecodeTrigger();
+    float DeviceTime(const uint8_t* p) const;
+    void ApplyTimeRule(bool haveDeviceTime, float deviceTime);
+    void Publish();
+};
+
+}  // namespace velmora
