@@ -298,18 +298,23 @@ protected:
         const Bytes f = Framed(Answer({1.0f, 2.0f, 3.0f, 20.0f}));
         for (int i = 0; i < n; ++i) ASSERT_TRUE(Parse(p, f));
     }
+    // The file's records after the run has been closed; `info` tells its header.
+    std::vector<TSample> Closed(const std::string& name) {
+        p.Reset();
+        std::vector<TSample> samples;
+        EXPECT_TRUE(ReadAllRecords(dir.File(name), info, samples));
+        return samples;
+    }
     test::TempDir dir;
     TPaket p;
+    RecordingInfo info;
 };
 
 TEST_F(PaketRecording, EverySampleIsInTheFileAfterReset) {
     Arm("run.tra");
     Decode(25);
     EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 20u * 20u);  // whole blocks while running
-    p.Reset();
-    RecordingInfo info;
-    std::vector<TSample> samples;
-    ASSERT_TRUE(ReadAllRecords(dir.File("run.tra"), info, samples));
+    const std::vector<TSample> samples = Closed("run.tra");
     EXPECT_EQ(info.sampleRate, 125);
     ASSERT_EQ(samples.size(), 25u);
     EXPECT_EQ(info.trailingBytes, 0u);
@@ -345,10 +350,7 @@ TEST_F(PaketRecording, TriggerHeaderIsTheSampleRateSetting) {
     p.option.modeWork = kModeTrigger;
     p.option.sampleRate = 1;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Parse(p, TriggerFrame(0, 0, 0, 0)));
-    p.Reset();
-    RecordingInfo info;
-    std::vector<TSample> samples;
-    ASSERT_TRUE(ReadAllRecords(dir.File("trig.tra"), info, samples));
+    const std::vector<TSample> samples = Closed("trig.tra");
     EXPECT_EQ(info.sampleRate, 1);
     ASSERT_EQ(samples.size(), 3u);
     EXPECT_EQ(samples[1].time, 0.02f);
