@@ -1,6 +1,82 @@
 #include "settings/Optionpro.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "recording/LittleEndian.h"
+
 namespace velmora {
+namespace {
+
+// One stored field: where it sits in the file and how it moves between bytes and the record.
+struct StoredField {
+    std::size_t offset;
+    std::size_t size;
+    void (*read)(TOptionPro&, const uint8_t*);
+    void (*write)(const TOptionPro&, uint8_t*);
+};
+
+template <auto Member>
+constexpr StoredField Field(std::size_t offset) {
+    using T = std::remove_cvref_t<decltype(std::declval<TOptionPro&>().*Member)>;
+    return {offset, sizeof(T), [](TOptionPro& o, const uint8_t* p) { o.*Member = GetLE<T>(p); },
+            [](const TOptionPro& o, uint8_t* p) { PutLE<T>(p, o.*Member); }};
+}
+
+// File order, which is not the record's: modeWork, protocol and baud stand before quality.
+// The gaps are reserved bytes.
+constexpr StoredField kLayout[] = {
+    Field<&TOptionPro::version>(0),         Field<&TOptionPro::showX>(4),
+    Field<&TOptionPro::showY>(5),           Field<&TOptionPro::showZ>(6),
+    Field<&TOptionPro::showMeanX>(7),       Field<&TOptionPro::showMeanY>(8),
+    Field<&TOptionPro::showMeanZ>(9),       Field<&TOptionPro::axisMin>(12),
+    Field<&TOptionPro::axisMax>(16),        Field<&TOptionPro::displayTime>(20),
+    Field<&TOptionPro::meanTime>(24),       Field<&TOptionPro::sampleRate>(28),
+    Field<&TOptionPro::impulseFreq>(32),    Field<&TOptionPro::port>(36),
+    Field<&TOptionPro::sampleIndex>(40),    Field<&TOptionPro::address>(44),
+    Field<&TOptionPro::modeWork>(48),       Field<&TOptionPro::protocol>(49),
+    Field<&TOptionPro::baud>(50),           Field<&TOptionPro::quality>(51),
+    Field<&TOptionPro::faultTime>(55),      Field<&TOptionPro::timeMode>(59),
+    Field<&TOptionPro::timeScale>(67),      Field<&TOptionPro::addressEnable>(75),
+    Field<&TOptionPro::adTime>(76),         Field<&TOptionPro::adX>(77),
+    Field<&TOptionPro::adY>(78),            Field<&TOptionPro::adZ>(79),
+    Field<&TOptionPro::adTemp>(80),         Field<&TOptionPro::command>(81),
+    Field<&TOptionPro::driftTime>(82),      Field<&TOptionPro::passbandX>(86),
+    Field<&TOptionPro::passbandY>(90),      Field<&TOptionPro::passbandZ>(94),
+    Field<&TOptionPro::randomWalkTime>(98), Field<&TOptionPro::earthRate>(106),
+};
+constexpr std::size_t kPathLengthOffset = 114;
+
+// Closes the file and drops the record's handle on every way out of Load and Save.
+class OpenFile {
+public:
+    OpenFile(const std::string& path, const char* mode, int32_t& handle)
+        : file_(std::fopen(path.c_str(), mode)), handle_(handle) {
+        if (file_ != nullptr) handle_ = fileno(file_);
+    }
+    ~OpenFile() { Close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    std::FILE* get() const { return file_; }
+    bool Close() {
+        if (file_ == nullptr) return true;
+        const bool ok = std::fclose(file_) == 0;
+        file_ = nullptr;
+        handle_ = -1;
+        return ok;
+    }
+
+private:
+    std::FILE* file_;
+    int32_t& handle_;
+};
+
+}  // namespace
 
 TOptionPro::TOptionPro() { SetDefault(); }
 
@@ -48,8 +124,51 @@ TOptionPro& TOptionPro::Assign(const TOptionPro& source) {
     return *this;
 }
 
-// TODO(settings): Load and Save of the 118-byte layout.
-void TOptionPro::Load() {}
-void TOptionPro::Save() {}
+void TOptionPro::Load() {
+    if (fileName.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec)) {
+        if (!ec) Save();
+        return;
+    }
+    // Never more than the fixed part and the longest path that is restored, whatever N claims.
+    std::vector<uint8_t> bytes(kFixedSize + kMaxPathLength);
+    std::size_t length = 0;
+    {
+        OpenFile file(fileName, "rb", fileHandle);
+        if (file.get() == nullptr) return;
+        length = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    }
+    // A field the file does not hold whole keeps its value, and so does every later one.
+    for (const StoredField& field : kLayout) {
+        if (field.offset + field.size > length) break;
+        field.read(*this, bytes.data() + field.offset);
+    }
+    if (kPathLengthOffset + sizeof(int32_t) <= length) {
+        const int32_t n = GetLE<int32_t>(bytes.data() + kPathLengthOffset);
+        if (n > 1 && n <= kMaxPathLength) {
+            const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(n), length - kFixedSize);
+            std::string path(reinterpret_cast<const char*>(bytes.data() + kFixedSize), held);
+            regulationPath = path.substr(0, path.find('\0'));
+        }
+    }
+    if (version != kVersion) {
+        SetDefault();
+        Save();
+    }
+}
+
+bool TOptionPro::Save() {
+    if (fileName.empty()) return false;
+    std::vector<uint8_t> bytes(kFixedSize + regulationPath.size(), 0);
+    for (const StoredField& field : kLayout) field.write(*this, bytes.data() + field.offset);
+    PutLE<int32_t>(bytes.data() + kPathLengthOffset, static_cast<int32_t>(regulationPath.size()));
+    std::copy(regulationPath.begin(), regulationPath.end(), bytes.begin() + kFixedSize);
+
+    OpenFile file(fileName, "wb", fileHandle);
+    if (file.get() == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return file.Close() && written;
+}
 
 }  // namespace velmora

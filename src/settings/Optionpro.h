@@ -12,11 +12,13 @@ public:
 
     void SetDefault();
     void Load();
-    void Save();
+    // False when the file could not be written; the record is unchanged either way.
+    bool Save();
     TOptionPro& Assign(const TOptionPro& source);
 
     static constexpr int32_t kVersion = 34;
     static constexpr std::size_t kFixedSize = 118;  // bytes before the path
+    static constexpr int32_t kMaxPathLength = 354;  // longer stored paths are not restored
 
     int32_t version;
     uint8_t showX, showY, showZ;
