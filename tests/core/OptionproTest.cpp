@@ -77,32 +77,21 @@ TEST_F(OptionproFile, SaveWritesEveryFieldAtItsOffsetAndReservedBytesAsZero) {
     const std::vector<uint8_t> b = Saved(Distinct());
     ASSERT_EQ(b.size(), 118u + 17u);
     const uint8_t* p = b.data();
-    EXPECT_EQ(GetLE<int32_t>(p + 0), 34);
-    EXPECT_EQ(std::vector<uint8_t>(p + 4, p + 10), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(GetLE<float>(p + 12), -1.5f);
-    EXPECT_EQ(GetLE<float>(p + 16), 2.25f);
-    EXPECT_EQ(GetLE<int32_t>(p + 20), 21);
-    EXPECT_EQ(GetLE<int32_t>(p + 24), 22);
-    EXPECT_EQ(GetLE<int32_t>(p + 28), 125);
-    EXPECT_EQ(GetLE<int32_t>(p + 32), 400);
-    EXPECT_EQ(GetLE<int32_t>(p + 36), 3);
-    EXPECT_EQ(GetLE<int32_t>(p + 40), 12);
-    EXPECT_EQ(p[44], 200);
-    EXPECT_EQ(p[48], 2);  // modeWork, protocol and baud before quality
-    EXPECT_EQ(p[49], 7);
-    EXPECT_EQ(p[50], 8);
-    EXPECT_EQ(GetLE<int16_t>(p + 51), 6000);
-    EXPECT_EQ(GetLE<int32_t>(p + 55), 77);
-    EXPECT_EQ(p[59], 3);
+    const std::pair<std::size_t, int32_t> int32s[] = {{0, 34},   {20, 21},  {24, 22},  {28, 125},
+                                                       {32, 400}, {36, 3},   {40, 12},  {55, 77},
+                                                       {86, 101}, {90, 102}, {94, 103}, {114, 17}};
+    for (const auto& [offset, value] : int32s) EXPECT_EQ(GetLE<int32_t>(p + offset), value) << "offset " << offset;
+    const std::pair<std::size_t, float> floats[] = {{12, -1.5f}, {16, 2.25f}, {82, 333.5f}, {98, 12.5f}};
+    for (const auto& [offset, value] : floats) EXPECT_EQ(GetLE<float>(p + offset), value) << "offset " << offset;
     EXPECT_EQ(GetLE<double>(p + 67), 1.25e-7);
-    EXPECT_EQ(std::vector<uint8_t>(p + 75, p + 82), (std::vector<uint8_t>{1, 11, 12, 13, 14, 15, 16}));
-    EXPECT_EQ(GetLE<float>(p + 82), 333.5f);
-    EXPECT_EQ(GetLE<int32_t>(p + 86), 101);
-    EXPECT_EQ(GetLE<int32_t>(p + 90), 102);
-    EXPECT_EQ(GetLE<int32_t>(p + 94), 103);
-    EXPECT_EQ(GetLE<float>(p + 98), 12.5f);
     EXPECT_EQ(GetLE<double>(p + 106), 14.125);
-    EXPECT_EQ(GetLE<int32_t>(p + 114), 17);
+    EXPECT_EQ(GetLE<int16_t>(p + 51), 6000);
+    EXPECT_EQ(std::vector<uint8_t>(p + 4, p + 10), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(p[44], 200);
+    // modeWork, protocol and baud stand before quality.
+    EXPECT_EQ(std::vector<uint8_t>(p + 48, p + 51), (std::vector<uint8_t>{2, 7, 8}));
+    EXPECT_EQ(p[59], 3);
+    EXPECT_EQ(std::vector<uint8_t>(p + 75, p + 82), (std::vector<uint8_t>{1, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(std::string(p + 118, p + b.size()), "/opt/reg/tool.exe");
     for (std::size_t reserved : {10u, 11u, 45u, 46u, 47u, 53u, 54u, 60u, 61u, 62u, 63u, 64u, 65u, 66u,
                                  102u, 103u, 104u, 105u})
