@@ -1,0 +1,68 @@
+#pragma once
+// Basic parameters of the three gyro channels over a time span of a recording: average rate, bias,
+// drift error, random walk and the length of the average rate vector. Rates are taken in as deg/s
+// and computed in deg/h (random walk in deg/sqrt(h)).
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquisition/Sample.h"
+#include "settings/Optionpro.h"
+
+namespace velmora {
+
+class TGeneralQuant {
+public:
+    void SetOption(const TOptionPro& settings);
+    void AddPoint(TSample sample);
+    void CalcAverage();
+    void CalcDrift();       // after CalcAverage
+    void CalcRandomWalk();  // after CalcAverage
+    void Clear();
+
+    TOptionPro option;
+    std::vector<TSample> points;  // the span's samples in file order, rates in deg/h
+    TSample point;
+    double average[3] = {0.0, 0.0, 0.0};
+    double bias[3] = {0.0, 0.0, 0.0};
+    double drift[3] = {0.0, 0.0, 0.0};
+    double randomWalk[3] = {0.0, 0.0, 0.0};
+    double begTime = 0.0;
+    double endTime = 1000.0;
+    bool pastEnd = false;
+    bool averageValid = false;  // the span held at least one sample; average, bias and vectorU mean something
+    bool driftValid = false;
+    bool randomWalkValid = false;
+    double vectorU = 0.0;
+};
+
+struct TCalcSpan {
+    double begTime = 0.0;
+    double endTime = 0.0;
+};
+
+// The span after the user typed new ends: an absent (empty) or negative end keeps the previous
+// value, and a reversed span is turned round.
+TCalcSpan AcceptSpan(TCalcSpan previous, std::optional<double> begTime, std::optional<double> endTime);
+
+// Reads the recording at `path` over [begTime, endTime] into `quant` and computes every quantity,
+// stopping at the first sample past the end. False, with nothing computed, when the file is no
+// recording. Every caller that shows parameters goes through here so they agree to the byte.
+bool CalculateRecording(const std::string& path, double begTime, double endTime, const TOptionPro& option,
+                        TGeneralQuant& quant);
+
+// Texts of the five-row result table, UTF-8.
+struct TResultRow {
+    std::string name;
+    std::array<std::string, 3> cells;  // X, Y, Z
+    std::string dimension;
+};
+using TResultTable = std::array<TResultRow, 5>;
+
+TResultTable InitialResultTable();
+// Drift is shown times `sigma`; a quantity that is not valid shows "NAN".
+TResultTable ResultTable(const TGeneralQuant& quant, int sigma, char decimalSeparator);
+
+}  // namespace velmora
