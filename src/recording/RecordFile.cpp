@@ -83,6 +83,16 @@ bool ReadRecordingInfo(const std::string& path, RecordingInfo& info) {
     return true;
 }
 
+bool ReadTimeRange(const std::string& path, float& first, float& last) {
+    RecordReader reader;
+    TSample s;
+    if (!reader.Open(path) || reader.Read(&s, 1) != 1) return false;
+    first = s.time;
+    if (!reader.Seek(reader.Info().records - 1) || reader.Read(&s, 1) != 1) return false;
+    last = s.time;
+    return true;
+}
+
 bool ReadAllRecords(const std::string& path, RecordingInfo& info, std::vector<TSample>& samples) {
     RecordReader reader;
     if (!reader.Open(path)) return false;

@@ -51,6 +51,9 @@ private:
 
 bool ReadRecordingInfo(const std::string& path, RecordingInfo& info);
 
+// Times of the first and the last whole record; false when the file is not a recording or holds none.
+bool ReadTimeRange(const std::string& path, float& first, float& last);
+
 // Whole recording in memory; false when the file is not a recording.
 bool ReadAllRecords(const std::string& path, RecordingInfo& info, std::vector<TSample>& samples);
 
