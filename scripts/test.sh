@@ -13,3 +13,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_GUI=OFF -DV
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+
+echo "== fuzz targets, 20 s each (clang, libFuzzer)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELMORA_FUZZ=ON -DVELMORA_GUI=OFF -DVELMORA_PLATFORM=OFF -DVELMORA_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+for target in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
+  work=build-fuzz/corpus-work/$name
+  mkdir -p "$work" "fuzz/corpus/$name"
+  "$target" -max_total_time=20 -print_final_stats=1 "$work" "fuzz/corpus/$name"
+done
