@@ -1,0 +1,69 @@
+#pragma once
+// Byte stream to samples: frame assembly by the mode of work, the codec's check and decoding,
+// and the point after each frame where the caller's sample step runs. The acquisition worker
+// and the capture decoder both go through this, so both treat a byte stream alike.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "acquisition/FrameAssembler.h"
+#include "acquisition/Paket.h"
+
+namespace velmora {
+
+struct TDecodeCounts {
+    uint64_t frames = 0;     // frames handed to the codec
+    uint64_t badFrames = 0;  // failed the CRC or too short for their content
+    uint64_t ignored = 0;    // passed, but carried no data to decode
+    uint64_t samples = 0;    // decoded with a time other than 0.0
+};
+
+// A lock that does nothing, for a single-threaded caller.
+struct TNoLock {
+    void lock() {}
+    void unlock() {}
+};
+
+class TStreamDecoder {
+public:
+    // Feeds received bytes by `paket.option.modeWork` (Trigger only under protocol 0; other
+    // bytes are dropped). `lock` is held while one frame is checked, decoded and stepped.
+    // `step(const TSample&)` gets the codec's published sample after a Normal or One command
+    // frame, whatever its check gave, and after a Trigger frame that passed; never a sample
+    // at time 0.0.
+    template <typename Lock, typename Step>
+    void Feed(TPaket& paket, const uint8_t* data, std::size_t n, Lock& lock, Step&& step) {
+        const uint8_t mode = paket.option.modeWork;
+        if (mode == kModeNormal || mode == kModeOneCommand) {
+            assembler.FeedSlip(data, n, [&](const uint8_t* frame, int32_t length) {
+                Handle(paket, frame, length, true, lock, step);
+            });
+        } else if (mode == kModeTrigger && paket.option.protocol == 0) {
+            assembler.FeedTrigger(data, n, [&](const uint8_t* frame, int32_t length) {
+                Handle(paket, frame, length, false, lock, step);
+            });
+        } else {
+            assembler.strayBytes += n;
+        }
+    }
+
+    void Clear() { assembler.Clear(); }
+
+    TFrameAssembler assembler;
+    TDecodeCounts counts;
+
+private:
+    template <typename Lock, typename Step>
+    void Handle(TPaket& paket, const uint8_t* frame, int32_t length, bool stepAlways, Lock& lock, Step& step) {
+        std::lock_guard<Lock> guard(lock);
+        const TFrameResult result = paket.CheckFrame(frame, length);
+        ++counts.frames;
+        if (result == TFrameResult::Bad) ++counts.badFrames;
+        if (result == TFrameResult::Ignored) ++counts.ignored;
+        if (result == TFrameResult::Decoded && IsSample(paket.sample)) ++counts.samples;
+        if ((stepAlways || result != TFrameResult::Bad) && IsSample(paket.sample)) step(paket.sample);
+    }
+};
+
+}  // namespace velmora

@@ -1,0 +1,270 @@
+#include "acquisition/ThreadDisp.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+
+void TEvent::SetEvent() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        set_ = true;
+    }
+    signalled_.notify_all();
+}
+
+void TEvent::ResetEvent() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    set_ = false;
+}
+
+void TEvent::WaitFor() {
+    std::unique_lock<std::mutex> guard(mutex_);
+    signalled_.wait(guard, [this] { return set_; });
+}
+
+TThreadDisp::TThreadDisp(bool createSuspended) {
+    SetRefreshInterval(option.quality);
+    if (!createSuspended) Start();
+}
+
+TThreadDisp::~TThreadDisp() {
+    finish = true;
+    RequestStop();
+    if (thread_.joinable()) {
+        thread_.join();
+    } else {
+        RunPass();  // never started: close what a suspended owner may have opened
+    }
+}
+
+void TThreadDisp::Start() {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    if (thread_.joinable() || finish) return;
+    running_ = true;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TThreadDisp::Execute() {
+    for (;;) {
+        event.WaitFor();
+        event.ResetEvent();
+        if (!RunPass()) break;
+    }
+    {
+        std::lock_guard<std::mutex> guard(stopLock_);
+        running_ = false;
+    }
+    stopDone_.notify_all();
+}
+
+bool TThreadDisp::RunPass() {
+    if (stopped) {
+        uint64_t serving = 0;
+        {
+            std::lock_guard<std::mutex> guard(stopLock_);
+            serving = stopRequested_;
+        }
+        DiscardReceived();
+        {
+            std::lock_guard<std::mutex> guard(stateLock_);
+            decoder.Clear();
+            paket.Reset();
+        }
+        {
+            std::lock_guard<std::mutex> guard(stopLock_);
+            stopServed_ = std::max(stopServed_, serving);
+        }
+        stopDone_.notify_all();
+    } else {
+        FetchReceived();
+        ParseBatch();
+    }
+    ReportDrained();
+    return !finish;
+}
+
+void TThreadDisp::FetchReceived() {
+    std::lock_guard<std::mutex> guard(recvBuffer.lock);
+    std::memcpy(batch, recvBuffer.data, static_cast<std::size_t>(recvBuffer.count));
+    batchCount = recvBuffer.count;
+    recvBuffer.count = 0;
+}
+
+void TThreadDisp::DiscardReceived() {
+    batchCount = 0;
+    std::lock_guard<std::mutex> guard(recvBuffer.lock);
+    recvBuffer.count = 0;
+}
+
+void TThreadDisp::ParseBatch() {
+    if (newRun_.exchange(false)) {
+        decoder.counts = TDecodeCounts{};
+        decoder.assembler.strayBytes = 0;
+    }
+    bool raised = false;
+    decoder.Feed(paket, batch, static_cast<std::size_t>(batchCount), stateLock_,
+                 [&](const TSample& s) { raised = SampleStep(s) || raised; });
+    batchCount = 0;
+    PublishCounters();
+    if (raised) {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> guard(hookLock_);
+            hook = newValuesHook_;
+        }
+        CallHook(hook);
+    }
+}
+
+bool TThreadDisp::SampleStep(const TSample& s) {
+    fastAverage.AddPoint(s);
+    if (static_cast<double>(s.time) - lastRefresh < refreshInterval) return false;
+    lastRefresh = s.time;
+    return !newValues.exchange(true);
+}
+
+void TThreadDisp::SetRefreshInterval(int16_t quality) {
+    // The steps are the single-precision constants, widened: sample times are floats too.
+    switch (quality) {
+        case 2000: refreshInterval = 0.1f; break;
+        case 4000: refreshInterval = 0.05f; break;
+        case 6000: refreshInterval = 0.02f; break;
+        default: break;
+    }
+}
+
+void TThreadDisp::PublishCounters() {
+    const TDecodeCounts& c = decoder.counts;
+    published_.frames.store(c.frames, std::memory_order_relaxed);
+    published_.badFrames.store(c.badFrames, std::memory_order_relaxed);
+    published_.ignored.store(c.ignored, std::memory_order_relaxed);
+    published_.samples.store(c.samples, std::memory_order_relaxed);
+    published_.strayBytes.store(decoder.assembler.strayBytes, std::memory_order_relaxed);
+}
+
+TAcquisitionCounters TThreadDisp::Counters() const {
+    TAcquisitionCounters c;
+    c.frames = published_.frames.load(std::memory_order_relaxed);
+    c.badFrames = published_.badFrames.load(std::memory_order_relaxed);
+    c.ignored = published_.ignored.load(std::memory_order_relaxed);
+    c.samples = published_.samples.load(std::memory_order_relaxed);
+    c.strayBytes = published_.strayBytes.load(std::memory_order_relaxed);
+    return c;
+}
+
+void TThreadDisp::ReportDrained() {
+    if (!refused_.exchange(false)) return;
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> guard(hookLock_);
+        hook = drainedHook_;
+    }
+    CallHook(hook);
+}
+
+void TThreadDisp::CallHook(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void TThreadDisp::SetOption(const TOptionPro& settings) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    option.Assign(settings);
+    fastAverage.option.Assign(option);
+    fastAverage.Reset();
+    paket.option.Assign(option);
+    paket.Reset();
+    stopped = false;
+    newValues = false;
+    lastRefresh = 0.0;
+    SetRefreshInterval(option.quality);
+    newRun_ = true;
+    published_.frames = published_.badFrames = published_.ignored = published_.samples = 0;
+    published_.strayBytes = 0;
+}
+
+void TThreadDisp::SetFileName(const std::string& path) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    paket.recordName = path;
+}
+
+void TThreadDisp::SetRecording(bool on) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    paket.recordOn = on;
+}
+
+int32_t TThreadDisp::GetRequest(uint8_t* buffer) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    paket.BuildRequest();
+    std::memcpy(buffer, paket.requestFrame, static_cast<std::size_t>(paket.requestLength));
+    return paket.requestLength;
+}
+
+void TThreadDisp::SetSoftTime(double seconds) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    paket.SetSoftTime(seconds);
+}
+
+void TThreadDisp::GetCurrentValues(TCurrentValues& values) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    latest.sample = paket.sample;
+    latest.averageX = fastAverage.average[0];
+    latest.averageY = fastAverage.average[1];
+    latest.averageZ = fastAverage.average[2];
+    if (newValues) fastAverage.CalcRms();
+    latest.rmsX = fastAverage.rms[0];
+    latest.rmsY = fastAverage.rms[1];
+    latest.rmsZ = fastAverage.rms[2];
+    newValues = false;
+    values = latest;
+}
+
+std::size_t TThreadDisp::AppendReceived(const uint8_t* bytes, std::size_t n) {
+    std::size_t taken = 0;
+    {
+        std::lock_guard<std::mutex> guard(recvBuffer.lock);
+        const auto room = kRecvBufferSize - static_cast<std::size_t>(recvBuffer.count);
+        taken = std::min(n, room);
+        std::memcpy(recvBuffer.data + recvBuffer.count, bytes, taken);
+        recvBuffer.count += static_cast<int32_t>(taken);
+        if (taken < n) refused_ = true;  // under the lock, so the next fetch cannot miss it
+    }
+    event.SetEvent();
+    return taken;
+}
+
+void TThreadDisp::RequestStop() {
+    {
+        std::lock_guard<std::mutex> guard(stopLock_);
+        ++stopRequested_;
+    }
+    stopped = true;
+    event.SetEvent();
+}
+
+void TThreadDisp::Stop() {
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> guard(stopLock_);
+        ticket = ++stopRequested_;
+    }
+    stopped = true;
+    event.SetEvent();
+    std::unique_lock<std::mutex> guard(stopLock_);
+    stopDone_.wait(guard, [&] { return stopServed_ >= ticket || !running_; });
+    if (stopServed_ >= ticket) return;
+    guard.unlock();
+    RunPass();  // no worker runs: do its stopped pass here
+}
+
+void TThreadDisp::SetNewValuesHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> guard(hookLock_);
+    newValuesHook_ = std::move(hook);
+}
+
+void TThreadDisp::SetDrainedHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> guard(hookLock_);
+    drainedHook_ = std::move(hook);
+}
+
+}  // namespace velmora

@@ -1,0 +1,148 @@
+#pragma once
+// The acquisition worker: takes the bytes the port delivered, cuts frames out of them, has the
+// codec decode them, averages the samples and tells the display when it is due for a refresh.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "acquisition/Paket.h"
+#include "acquisition/Sample.h"
+#include "acquisition/StreamDecoder.h"
+#include "settings/Optionpro.h"
+#include "stats/Average.h"
+
+namespace velmora {
+
+// Manual-reset event: stays signalled until reset, so a signal during a pass costs one more pass.
+class TEvent {
+public:
+    void SetEvent();
+    void ResetEvent();
+    void WaitFor();  // without a time limit
+
+private:
+    std::mutex mutex_;
+    std::condition_variable signalled_;
+    bool set_ = false;
+};
+
+inline constexpr std::size_t kRecvBufferSize = 10000;
+
+// The receive buffer between the port's handler and the worker.
+struct TRecvBuffer {
+    std::mutex lock;
+    uint8_t data[kRecvBufferSize];
+    int32_t count = 0;
+};
+
+struct TAcquisitionCounters {
+    uint64_t frames = 0;
+    uint64_t badFrames = 0;
+    uint64_t ignored = 0;
+    uint64_t samples = 0;
+    uint64_t strayBytes = 0;  // bytes outside frames, or of frames dropped as overlong
+};
+
+class TThreadDisp {
+public:
+    // Not suspended: the worker starts at once and waits for its event.
+    explicit TThreadDisp(bool createSuspended = false);
+    // Ends the worker in an orderly way, in a run or not: the recording is closed first.
+    ~TThreadDisp();
+    TThreadDisp(const TThreadDisp&) = delete;
+    TThreadDisp& operator=(const TThreadDisp&) = delete;
+
+    void Start();  // starts a worker created suspended; does nothing if it runs
+
+    // Start of a run, before the port is opened.
+    void SetOption(const TOptionPro& settings);
+    void SetFileName(const std::string& path);
+    void SetRecording(bool on);
+    // Builds the request frame into `buffer` (at least kRequestCapacity bytes); returns its length.
+    int32_t GetRequest(uint8_t* buffer);
+
+    // From the polling tick, while the time comes from the software counter.
+    void SetSoftTime(double seconds);
+
+    // From the display when it sees `newValues`; computes the RMS only then.
+    void GetCurrentValues(TCurrentValues& values);
+
+    // The port's receive handler: appends as many of the n bytes as fit in `recvBuffer` and
+    // wakes the worker. Returns how many were taken; the caller keeps the rest and offers them
+    // again once the drained hook has run.
+    std::size_t AppendReceived(const uint8_t* bytes, std::size_t n);
+
+    // End of a run. RequestStop only asks; Stop also waits until the worker has discarded the
+    // input, reset the codec and closed the recording, so the file can be read at once.
+    void RequestStop();
+    void Stop();
+
+    // Both hooks run on the worker thread, outside the worker's locks; they should only post a
+    // wake-up to their own thread. Set them before a run starts.
+    void SetNewValuesHook(std::function<void()> hook);  // newValues went from off to on
+    void SetDrainedHook(std::function<void()> hook);    // recvBuffer was emptied after refusing bytes
+
+    // Counts of the present run, for a status line; updated after every pass.
+    TAcquisitionCounters Counters() const;
+
+    TOptionPro option;
+    TFastAverageRms fastAverage;
+    TPaket paket;
+    TEvent event;
+    uint8_t batch[kRecvBufferSize];
+    int32_t batchCount = 0;
+    TCurrentValues latest;
+    std::atomic<bool> finish{false};
+    TStreamDecoder decoder;  // holds the frame being assembled across passes
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> newValues{false};
+    double refreshInterval = 0.1f;
+    double lastRefresh = 0.0;
+    TRecvBuffer recvBuffer;
+
+    // The worker's loop: wait for the event, reset it, run a pass; until `finish`.
+    void Execute();
+    // One pass of the loop on the calling thread; false when the loop is to end. Lets a caller
+    // that created the worker suspended drive it step by step.
+    bool RunPass();
+
+private:
+    void FetchReceived();
+    void DiscardReceived();
+    void ParseBatch();
+    bool SampleStep(const TSample& s);  // true when it raised newValues
+    void SetRefreshInterval(int16_t quality);
+    void PublishCounters();
+    void CallHook(const std::function<void()>& hook);
+    void ReportDrained();
+
+    struct Published {
+        std::atomic<uint64_t> frames{0}, badFrames{0}, ignored{0}, samples{0}, strayBytes{0};
+    };
+
+    std::mutex stateLock_;
+    std::mutex hookLock_;
+    std::function<void()> newValuesHook_;
+    std::function<void()> drainedHook_;
+    std::atomic<bool> refused_{false};
+
+    // Stop acknowledgement: each stop request gets a number; the worker reports the last it served.
+    std::mutex stopLock_;
+    std::condition_variable stopDone_;
+    uint64_t stopRequested_ = 0;
+    uint64_t stopServed_ = 0;
+    bool running_ = false;  // Execute is in its loop
+
+    Published published_;
+    std::atomic<bool> newRun_{false};
+
+    std::thread thread_;
+};
+
+}  // namespace velmora

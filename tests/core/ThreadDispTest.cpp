@@ -1,0 +1,253 @@
+#include "acquisition/ThreadDisp.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "recording/LittleEndian.h"
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A Normal answer for time-less requests (software time sources): rates and temperature.
+Bytes NormalFrame(float x, float y = 0.0f, float z = 0.0f, float temp = 20.0f) {
+    Bytes content{0x64, 0x63, 0x02};
+    for (float v : {x, y, z, temp}) {
+        uint8_t tmp[4];
+        PutLE(tmp, v);
+        content.insert(content.end(), tmp, tmp + 4);
+    }
+    uint8_t out[128];
+    const int32_t n = SlipFrame(content.data(), static_cast<int32_t>(content.size()), out, sizeof out);
+    return Bytes(out, out + n);
+}
+
+Bytes TriggerFrame(float x, bool goodCrc = true) {
+    Bytes b{0xC0, 0xC0};
+    uint8_t tmp[4];
+    PutLE(tmp, x);
+    b.insert(b.end(), tmp, tmp + 4);
+    b.resize(16, 0x00);
+    uint16_t crc = TPaket::Crc16(b.data() + 2, 14);
+    if (!goodCrc) crc ^= 1;
+    b.push_back(static_cast<uint8_t>(crc & 0xFF));
+    b.push_back(static_cast<uint8_t>(crc >> 8));
+    return b;
+}
+
+Bytes Corrupt(Bytes frame) {
+    frame[4] ^= 0x01;
+    return frame;
+}
+
+// The worker driven pass by pass on the test's thread.
+class Worker : public ::testing::Test {
+protected:
+    Worker() : worker(true) {}
+
+    void Run(uint8_t modeWork = kModeNormal, uint8_t timeMode = kTimePlusOne, int32_t rate = 100) {
+        TOptionPro o;
+        o.modeWork = modeWork;
+        o.timeMode = timeMode;
+        o.sampleRate = rate;
+        o.meanTime = 10;
+        worker.SetOption(o);
+    }
+    void Pass(const Bytes& bytes) {
+        ASSERT_EQ(worker.AppendReceived(bytes.data(), bytes.size()), bytes.size());
+        worker.RunPass();
+    }
+    int32_t Averaged() const { return worker.fastAverage.filled ? worker.fastAverage.size : worker.fastAverage.index; }
+
+    TThreadDisp worker;
+};
+
+TEST_F(Worker, FrameSplitOverTwoPassesIsDecodedOnce) {
+    Run();
+    const Bytes f = NormalFrame(0.5f);
+    Pass(Bytes(f.begin(), f.begin() + 9));
+    EXPECT_EQ(worker.Counters().frames, 0u);
+    Pass(Bytes(f.begin() + 9, f.end()));
+    EXPECT_EQ(worker.Counters().samples, 1u);
+    EXPECT_EQ(worker.paket.sample.rateX, 0.5f);
+    EXPECT_EQ(Averaged(), 1);
+}
+
+TEST_F(Worker, EndEndDataEndIsOneFrame) {
+    Run();
+    Bytes stream{0xC0};
+    const Bytes f = NormalFrame(1.0f);
+    stream.insert(stream.end(), f.begin(), f.end());
+    Pass(stream);
+    EXPECT_EQ(worker.Counters().frames, 1u);
+    EXPECT_EQ(worker.Counters().samples, 1u);
+}
+
+TEST_F(Worker, FrameOf255BytesReachesTheCodecOneMoreDoesNot) {
+    Run();
+    Bytes f(255, 0x01);
+    f.front() = f.back() = 0xC0;
+    Pass(f);
+    EXPECT_EQ(worker.Counters().frames, 1u);
+    f.insert(f.begin() + 1, 0x01);
+    Pass(f);
+    EXPECT_EQ(worker.Counters().frames, 1u);
+}
+
+TEST_F(Worker, SampleStepAfterABadFrame) {
+    // Normal mode steps after every closed frame, so the good sample is averaged again;
+    // Trigger mode steps only after frames that passed.
+    struct Case {
+        uint8_t mode;
+        Bytes good, bad;
+        int32_t averaged;
+    };
+    const Case cases[] = {{kModeNormal, NormalFrame(2.0f), Corrupt(NormalFrame(9.0f)), 2},
+                          {kModeTrigger, TriggerFrame(2.0f), TriggerFrame(9.0f, false), 1}};
+    for (const Case& c : cases) {
+        Run(c.mode);
+        Pass(c.good);
+        Pass(c.bad);
+        EXPECT_EQ(Averaged(), c.averaged) << int(c.mode);
+        EXPECT_EQ(worker.fastAverage.average[0], 2.0);
+        EXPECT_EQ(worker.Counters().badFrames, 1u);
+    }
+}
+
+TEST_F(Worker, RefreshIsRaisedWhenSampleTimeAdvancesByTheInterval) {
+    Run(kModeNormal, kTimePlusOne, 100);  // default quality: 0.1 s
+    std::vector<int> raisedAt;
+    const Bytes f = NormalFrame(0.1f);
+    for (int i = 1; i <= 60; ++i) {
+        Pass(f);
+        if (worker.newValues.exchange(false)) raisedAt.push_back(i);
+    }
+    EXPECT_EQ(raisedAt, (std::vector<int>{11, 21, 32, 43, 54}));
+}
+
+TEST_F(Worker, SampleAtTimeZeroIsNoSample) {
+    Run(kModeNormal, kTimeCounter);
+    worker.SetSoftTime(0.0);
+    Pass(NormalFrame(1.0f));
+    EXPECT_EQ(Averaged(), 0);
+    EXPECT_FALSE(worker.newValues);
+    worker.SetSoftTime(0.5);
+    Pass(NormalFrame(1.0f));
+    EXPECT_EQ(Averaged(), 1);
+    EXPECT_TRUE(worker.newValues);
+}
+
+TEST_F(Worker, CurrentValuesCarryAverageAndRmsOfTheWindow) {
+    Run();
+    for (float x : {1.0f, 2.0f, 3.0f}) Pass(NormalFrame(x, 0.0f, -x));
+    worker.newValues = true;
+    TCurrentValues v;
+    worker.GetCurrentValues(v);
+    EXPECT_EQ(v.sample.rateX, 3.0f);
+    EXPECT_DOUBLE_EQ(v.averageX, 2.0);
+    EXPECT_DOUBLE_EQ(v.averageZ, -2.0);
+    EXPECT_NEAR(v.rmsX, 0.816496580927726, 1e-12);
+    EXPECT_FALSE(worker.newValues);
+}
+
+TEST_F(Worker, StopDiscardsLateBytesAndClosesTheRecording) {
+    test::TempDir dir;
+    Run();
+    worker.SetFileName(dir.File("run.tra"));
+    worker.SetRecording(true);
+    const Bytes f = NormalFrame(1.0f);
+    for (int i = 0; i < 13; ++i) Pass(f);
+    Pass(Bytes(f.begin(), f.begin() + 5));  // half a frame in the assembler
+    worker.Stop();
+    EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 13u * 20u);
+    Pass(Bytes(f.begin() + 5, f.end()));
+    Pass(f);
+    EXPECT_EQ(Averaged(), 13);
+    EXPECT_EQ(worker.paket.sample.time, 0.0f);
+    EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 13u * 20u);
+}
+
+TEST_F(Worker, BytesThatDoNotFitStayWithTheCaller) {
+    Run();
+    std::atomic<int> drained{0};
+    worker.SetDrainedHook([&] { ++drained; });
+    const Bytes f = NormalFrame(1.0f);
+    Bytes stream;
+    while (stream.size() < 12000) stream.insert(stream.end(), f.begin(), f.end());
+    std::size_t taken = worker.AppendReceived(stream.data(), stream.size());
+    EXPECT_EQ(taken, kRecvBufferSize);
+    EXPECT_EQ(worker.AppendReceived(stream.data() + taken, 1), 0u);
+    EXPECT_EQ(drained, 0);
+    worker.RunPass();
+    EXPECT_EQ(drained, 1);
+    taken += worker.AppendReceived(stream.data() + taken, stream.size() - taken);
+    EXPECT_EQ(taken, stream.size());
+    worker.RunPass();
+    EXPECT_EQ(worker.Counters().samples, stream.size() / f.size());
+    EXPECT_EQ(worker.Counters().strayBytes, 0u);
+}
+
+// --- the worker on its own thread -------------------------------------------------------------
+
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(WorkerThread, StopReturnsWithTheWholeRecordingOnDisk) {
+    test::TempDir dir;
+    TThreadDisp worker;
+    std::atomic<int> woken{0};
+    worker.SetNewValuesHook([&] { ++woken; });
+    TOptionPro o;
+    o.timeMode = kTimePlusOne;
+    o.sampleRate = 100;
+    worker.SetOption(o);
+    worker.SetFileName(dir.File("run.tra"));
+    worker.SetRecording(true);
+    const Bytes f = NormalFrame(0.25f);
+    for (int i = 0; i < 25; ++i) worker.AppendReceived(f.data(), f.size());
+    ASSERT_TRUE(WaitUntil([&] { return worker.Counters().samples == 25; }));
+    worker.Stop();
+    RecordingInfo info;
+    std::vector<TSample> samples;
+    ASSERT_TRUE(ReadAllRecords(dir.File("run.tra"), info, samples));
+    EXPECT_EQ(samples.size(), 25u);
+    EXPECT_GE(woken, 1);
+}
+
+TEST(WorkerThread, DestroyedInARunClosesTheRecording) {
+    test::TempDir dir;
+    {
+        TThreadDisp worker;
+        TOptionPro o;
+        o.timeMode = kTimePlusOne;
+        worker.SetOption(o);
+        worker.SetFileName(dir.File("run.tra"));
+        worker.SetRecording(true);
+        const Bytes f = NormalFrame(0.25f);
+        for (int i = 0; i < 7; ++i) worker.AppendReceived(f.data(), f.size());
+        ASSERT_TRUE(WaitUntil([&] { return worker.Counters().samples == 7; }));
+    }
+    EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 7u * 20u);
+}
+
+TEST(WorkerThread, EndsWhenDestroyedOutsideARun) {
+    TThreadDisp idle;
+    TThreadDisp stopped;
+    stopped.Stop();
+    TThreadDisp neverStarted(true);
+}
+
+}  // namespace
+}  // namespace velmora
