@@ -204,20 +204,25 @@ bool WaitUntil(const std::function<bool()>& done) {
     return true;
 }
 
+// Starts a recorded run and feeds it `frames` answers.
+void RecordedRun(TThreadDisp& worker, const std::string& path, int frames) {
+    TOptionPro o;
+    o.timeMode = kTimePlusOne;
+    o.sampleRate = 100;
+    worker.SetOption(o);
+    worker.SetFileName(path);
+    worker.SetRecording(true);
+    const Bytes f = NormalFrame(0.25f);
+    for (int i = 0; i < frames; ++i) worker.AppendReceived(f.data(), f.size());
+    ASSERT_TRUE(WaitUntil([&] { return worker.Counters().samples == static_cast<uint64_t>(frames); }));
+}
+
 TEST(WorkerThread, StopReturnsWithTheWholeRecordingOnDisk) {
     test::TempDir dir;
     TThreadDisp worker;
     std::atomic<int> woken{0};
     worker.SetNewValuesHook([&] { ++woken; });
-    TOptionPro o;
-    o.timeMode = kTimePlusOne;
-    o.sampleRate = 100;
-    worker.SetOption(o);
-    worker.SetFileName(dir.File("run.tra"));
-    worker.SetRecording(true);
-    const Bytes f = NormalFrame(0.25f);
-    for (int i = 0; i < 25; ++i) worker.AppendReceived(f.data(), f.size());
-    ASSERT_TRUE(WaitUntil([&] { return worker.Counters().samples == 25; }));
+    RecordedRun(worker, dir.File("run.tra"), 25);
     worker.Stop();
     RecordingInfo info;
     std::vector<TSample> samples;
@@ -230,14 +235,7 @@ TEST(WorkerThread, DestroyedInARunClosesTheRecording) {
     test::TempDir dir;
     {
         TThreadDisp worker;
-        TOptionPro o;
-        o.timeMode = kTimePlusOne;
-        worker.SetOption(o);
-        worker.SetFileName(dir.File("run.tra"));
-        worker.SetRecording(true);
-        const Bytes f = NormalFrame(0.25f);
-        for (int i = 0; i < 7; ++i) worker.AppendReceived(f.data(), f.size());
-        ASSERT_TRUE(WaitUntil([&] { return worker.Counters().samples == 7; }));
+        RecordedRun(worker, dir.File("run.tra"), 7);
     }
     EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 7u * 20u);
 }
