@@ -1,8 +1,162 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
 #include "Cli.h"
 #include "Commands.h"
+#include "analysis/Generalquantities.h"
+#include "recording/RecordFile.h"
+#include "settings/Optionpro.h"
 
 namespace velmora::cli {
 
-int RunCalc(const Args&) { return Fail("calc", "not available yet", kExitUsage); }
+namespace {
+
+const char kUsage[] =
+    "usage: velmora-cli calc FILE [--begin S] [--end S] [--settings INI] [--drift-time S]\n"
+    "                        [--random-walk-time S] [--passband X,Y,Z] [--earth-rate V] [--sigma 1|3] [--json]\n"
+    "\n"
+    "Computes the basic gyro parameters of the recording FILE over the span --begin .. --end\n"
+    "(seconds; default the first and the last record's time), as the calculation dialog does:\n"
+    "a negative value keeps the default, a reversed span is turned round, and reading stops at\n"
+    "the first sample past the end.\n"
+    "  --settings INI        take the calculation settings from this settings file (else defaults)\n"
+    "  --drift-time S        averaging time of the drift error, seconds (> 0)\n"
+    "  --random-walk-time S  averaging time of the random walk, seconds (> 0)\n"
+    "  --passband X,Y,Z      bandwidths of the three axes, whole hertz (>= 1)\n"
+    "  --earth-rate V        vertical earth rate at the work place, deg/h\n"
+    "  --sigma 1|3           factor of the drift error (default 1)\n"
+    "  --json                print {\"begin\",\"end\",\"samples\",\"average\",\"bias\",\"vectorU\",\"drift\",\n"
+    "                        \"randomWalk\"} instead of the table; null where a quantity is not defined\n"
+    "Without --json it prints the dialog's five-row table, tab-separated: name, X, Y, Z, dimension.\n";
+
+class Options {
+public:
+    explicit Options(const ParsedArgs& args) : args_(args) {}
+    const std::string& Error() const { return error_; }
+
+    bool Double(const std::string& name, std::optional<double>& value) {
+        if (!args_.Has(name)) return true;
+        double v = 0.0;
+        if (!ParseDouble(args_.Value(name), v) || !std::isfinite(v)) return Refuse(name, "is not a number");
+        value = v;
+        return true;
+    }
+    bool Positive(const std::string& name, float& field) {
+        std::optional<double> v;
+        if (!Double(name, v)) return false;
+        if (!v) return true;
+        if (!(*v > 0.0)) return Refuse(name, "must be greater than 0");
+        field = static_cast<float>(*v);
+        return true;
+    }
+    bool Passbands(TOptionPro& option) {
+        if (!args_.Has("passband")) return true;
+        std::stringstream in(args_.Value("passband"));
+        std::string part;
+        long long v[3] = {0, 0, 0};
+        int n = 0;
+        while (std::getline(in, part, ',')) {
+            if (n == 3 || !ParseInt(part, v[n]) || v[n] < 1 || v[n] > INT32_MAX)
+                return Refuse("passband", "must be three whole numbers of hertz >= 1, as X,Y,Z");
+            ++n;
+        }
+        if (n != 3) return Refuse("passband", "must be three whole numbers of hertz >= 1, as X,Y,Z");
+        option.passbandX = static_cast<int32_t>(v[0]);
+        option.passbandY = static_cast<int32_t>(v[1]);
+        option.passbandZ = static_cast<int32_t>(v[2]);
+        return true;
+    }
+
+private:
+    bool Refuse(const std::string& name, const std::string& why) {
+        error_ = "--" + name + " " + why + ": " + args_.Value(name);
+        return false;
+    }
+    const ParsedArgs& args_;
+    std::string error_;
+};
+
+bool LoadSettings(const std::string& path, TOptionPro& option) {
+    // Loading a missing file would write defaults there; a batch run must not create files.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary)) return false;
+    option.fileName = path;
+    option.Load();
+    return true;
+}
+
+std::string JsonTriple(const double (&v)[3], double factor, bool valid) {
+    if (!valid) return "null";
+    return "[" + JsonNumber(factor * v[0]) + "," + JsonNumber(factor * v[1]) + "," + JsonNumber(factor * v[2]) + "]";
+}
+
+void PrintJson(const TGeneralQuant& q, int sigma) {
+    std::cout << "{\"begin\":" << JsonNumber(q.begTime) << ",\"end\":" << JsonNumber(q.endTime)
+              << ",\"samples\":" << q.points.size() << ",\"average\":" << JsonTriple(q.average, 1.0, q.averageValid)
+              << ",\"bias\":" << JsonTriple(q.bias, 1.0, q.averageValid)
+              << ",\"vectorU\":" << (q.averageValid ? JsonNumber(q.vectorU) : "null")
+              << ",\"drift\":" << JsonTriple(q.drift, sigma, q.driftValid)
+              << ",\"randomWalk\":" << JsonTriple(q.randomWalk, 1.0, q.randomWalkValid) << "}\n";
+}
+
+void PrintTable(const TGeneralQuant& q, int sigma) {
+    for (const TResultRow& row : ResultTable(q, sigma, '.'))
+        std::cout << row.name << '\t' << row.cells[0] << '\t' << row.cells[1] << '\t' << row.cells[2] << '\t'
+                  << row.dimension << '\n';
+}
+
+}  // namespace
+
+int RunCalc(const Args& argv) {
+    ParsedArgs args;
+    std::string error;
+    if (!ParseArgs(argv, {"begin", "end", "settings", "drift-time", "random-walk-time", "passband", "earth-rate", "sigma"},
+                   {"json"}, args, error))
+        return Fail("calc", error, kExitUsage);
+    if (args.help) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    if (args.positional.size() != 1) return Fail("calc", "needs one FILE (see --help)", kExitUsage);
+    const std::string& file = args.positional[0];
+
+    int sigma = 1;
+    if (args.Has("sigma")) {
+        const std::string s = args.Value("sigma");
+        if (s != "1" && s != "3") return Fail("calc", "--sigma must be 1 or 3: " + s, kExitUsage);
+        sigma = s == "1" ? 1 : 3;
+    }
+    TOptionPro option;
+    if (args.Has("settings") && !LoadSettings(args.Value("settings"), option))
+        return Fail("calc", "cannot read the settings file " + args.Value("settings"), kExitIo);
+    Options parse(args);
+    std::optional<double> begin, end, earthRate;
+    if (!parse.Double("begin", begin) || !parse.Double("end", end) || !parse.Double("earth-rate", earthRate) ||
+        !parse.Positive("drift-time", option.driftTime) || !parse.Positive("random-walk-time", option.randomWalkTime) ||
+        !parse.Passbands(option))
+        return Fail("calc", parse.Error(), kExitUsage);
+    if (earthRate) option.earthRate = *earthRate;
+    if ((begin && *begin < 0.0) || (end && *end < 0.0))
+        std::cerr << "velmora-cli calc: a negative end of the span keeps its default\n";
+
+    RecordingInfo info;
+    if (!ReadRecordingInfo(file, info)) return Fail("calc", "cannot read the recording " + file, kExitIo);
+    float first = 0.0f, last = 0.0f;
+    ReadTimeRange(file, first, last);  // a recording without records keeps the span 0 .. 0
+    const TCalcSpan span = AcceptSpan({first, last}, begin, end);
+
+    TGeneralQuant quant;
+    if (!CalculateRecording(file, span.begTime, span.endTime, option, quant))
+        return Fail("calc", "cannot read the recording " + file, kExitIo);
+    if (args.Has("json"))
+        PrintJson(quant, sigma);
+    else
+        PrintTable(quant, sigma);
+    return kExitOk;
+}
 
 }  // namespace velmora::cli
