@@ -4,19 +4,16 @@
 
 #include <vector>
 
+#include "support/DeviceFrames.h"
+
 namespace velmora {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::Cat;
 using Frames = std::vector<Bytes>;
 
 Bytes Repeat(uint8_t b, std::size_t n) { return Bytes(n, b); }
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 enum class Kind { Slip, Trigger };
 

@@ -7,54 +7,18 @@
 #include <vector>
 
 #include "recording/LittleEndian.h"
+#include "support/DeviceFrames.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Answer;
+using test::Bytes;
+using test::Framed;
+using test::TriggerFrame;
 
 Bytes RequestOf(const TPaket& p) { return Bytes(p.requestFrame, p.requestFrame + p.requestLength); }
-
-Bytes Framed(const Bytes& content) {
-    uint8_t out[600];
-    const int32_t n = SlipFrame(content.data(), static_cast<int32_t>(content.size()), out, sizeof out);
-    return Bytes(out, out + n);
-}
-
-void PutFloat(Bytes& b, float v) {
-    uint8_t tmp[4];
-    PutLE(tmp, v);
-    b.insert(b.end(), tmp, tmp + 4);
-}
-
-void PutU32(Bytes& b, uint32_t v) {
-    uint8_t tmp[4];
-    PutLE(tmp, v);
-    b.insert(b.end(), tmp, tmp + 4);
-}
-
-// A data answer (before CRC and stuffing) carrying the given 4-byte values.
-Bytes Answer(std::initializer_list<float> values, uint8_t type = 0x02) {
-    Bytes b{0x64, 0x63, type};
-    for (float v : values) PutFloat(b, v);
-    return b;
-}
-
-Bytes TriggerFrame(float x, float y, float z, int16_t tenths, bool goodCrc = true) {
-    Bytes b{0xC0, 0xC0};
-    PutFloat(b, x);
-    PutFloat(b, y);
-    PutFloat(b, z);
-    uint8_t t[2];
-    PutLE(t, tenths);
-    b.insert(b.end(), t, t + 2);
-    uint16_t crc = TPaket::Crc16(b.data() + 2, 14);
-    if (!goodCrc) crc ^= 0x0100;
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
-}
 
 bool Parse(TPaket& p, const Bytes& frame) { return p.ParseFrame(frame.data(), static_cast<int32_t>(frame.size())); }
 
@@ -177,8 +141,7 @@ TEST_F(PaketDecode, FramesThatAreNotDecoded) {
         Bytes frame;
         TFrameResult result;
     };
-    Bytes badCrc = Framed(Answer({1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
-    badCrc[badCrc.size() - 3] ^= 0x01;
+    const Bytes badCrc = test::Corrupt(Framed(Answer({1.0f, 1.0f, 1.0f, 1.0f, 1.0f})));
     Bytes otherTypeBadCrc = Framed(Answer({1.0f}, 0x05));
     otherTypeBadCrc[otherTypeBadCrc.size() - 2] ^= 0x01;
     const Case cases[] = {
@@ -231,8 +194,8 @@ TEST_F(PaketDecode, OneCommandFixedLayout) {
 TEST_F(PaketDecode, UlongTimeUsesTheScaleInExtendedPrecision) {
     p.option.timeMode = kTimeUlong;
     Bytes a{0x64, 0x63, 0x02};
-    PutU32(a, 0xFFFFFFFFu);
-    for (int i = 0; i < 4; ++i) PutFloat(a, 0.0f);
+    test::Append(a, 0xFFFFFFFFu);
+    for (int i = 0; i < 4; ++i) test::Append(a, 0.0f);
     ASSERT_TRUE(Parse(p, Framed(a)));
     EXPECT_EQ(p.sample.time, 18641.34765625f);
 }
@@ -338,9 +301,7 @@ TEST_F(PaketRecording, SamplesWithTimeZeroOnlyMakeTheHeader) {
 
 TEST_F(PaketRecording, NoDecodedSampleCreatesNoFile) {
     Arm("none.tra");
-    Bytes bad = Framed(Answer({1, 1, 1, 1, 1}));
-    bad[5] ^= 0x10;
-    EXPECT_FALSE(Parse(p, bad));
+    EXPECT_FALSE(Parse(p, test::Corrupt(Framed(Answer({1, 1, 1, 1, 1})))));
     p.Reset();
     EXPECT_FALSE(std::filesystem::exists(dir.File("none.tra")));
 }

@@ -7,44 +7,19 @@
 #include <thread>
 #include <vector>
 
-#include "recording/LittleEndian.h"
+#include "support/DeviceFrames.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::Corrupt;
 
 // A Normal answer for time-less requests (software time sources): rates and temperature.
-Bytes NormalFrame(float x, float y = 0.0f, float z = 0.0f, float temp = 20.0f) {
-    Bytes content{0x64, 0x63, 0x02};
-    for (float v : {x, y, z, temp}) {
-        uint8_t tmp[4];
-        PutLE(tmp, v);
-        content.insert(content.end(), tmp, tmp + 4);
-    }
-    uint8_t out[128];
-    const int32_t n = SlipFrame(content.data(), static_cast<int32_t>(content.size()), out, sizeof out);
-    return Bytes(out, out + n);
-}
+Bytes NormalFrame(float x, float y = 0.0f, float z = 0.0f) { return test::Framed(test::Answer({x, y, z, 20.0f})); }
 
-Bytes TriggerFrame(float x, bool goodCrc = true) {
-    Bytes b{0xC0, 0xC0};
-    uint8_t tmp[4];
-    PutLE(tmp, x);
-    b.insert(b.end(), tmp, tmp + 4);
-    b.resize(16, 0x00);
-    uint16_t crc = TPaket::Crc16(b.data() + 2, 14);
-    if (!goodCrc) crc ^= 1;
-    b.push_back(static_cast<uint8_t>(crc & 0xFF));
-    b.push_back(static_cast<uint8_t>(crc >> 8));
-    return b;
-}
-
-Bytes Corrupt(Bytes frame) {
-    frame[4] ^= 0x01;
-    return frame;
-}
+Bytes TriggerFrame(float x, bool goodCrc = true) { return test::TriggerFrame(x, 0.0f, 0.0f, 0, goodCrc); }
 
 // The worker driven pass by pass on the test's thread.
 class Worker : public ::testing::Test {

@@ -1,8 +1,148 @@
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <vector>
+
 #include "Cli.h"
 #include "Commands.h"
+#include "acquisition/Paket.h"
+#include "acquisition/StreamDecoder.h"
+#include "recording/LittleEndian.h"
+#include "recording/RecordFile.h"
+#include "settings/Optionpro.h"
 
 namespace velmora::cli {
 
-int RunDecode(const Args&) { return Fail("decode", "not available yet", kExitUsage); }
+namespace {
+
+const char kUsage[] =
+    "usage: velmora-cli decode CAPTURE --out FILE [--settings INI] [--mode normal|trigger|one-command]\n"
+    "                          [--time-mode 0|1|3] [--sample-rate N]\n"
+    "\n"
+    "Decodes CAPTURE, the raw bytes a gyroscope sent over the line, as a measurement run would, and\n"
+    "writes every decoded sample to the recording FILE (header: the sample rate setting).\n"
+    "  --settings     settings file to take the device settings from (default: built-in defaults)\n"
+    "  --mode         mode of work of the capture\n"
+    "  --time-mode    0 device time as FLOAT, 1 device time as ULONG counts, 3 one step per sample;\n"
+    "                 2 (software counter) needs the live polling tick and cannot be decoded\n"
+    "  --sample-rate  samples per second: the file header and the step of time mode 3\n"
+    "Prints {\"frames\":..,\"badFrames\":..,\"ignored\":..,\"samples\":..} on success.\n";
+
+constexpr const char* kCommand = "decode";
+
+bool ParseMode(const std::string& text, uint8_t& mode) {
+    if (text == "normal") mode = kModeNormal;
+    else if (text == "trigger") mode = kModeTrigger;
+    else if (text == "one-command") mode = kModeOneCommand;
+    else return false;
+    return true;
+}
+
+// Settings from the file, then the overrides of the command line; false with `code` on an error.
+bool Settings(const ParsedArgs& args, TOptionPro& option, std::string& error, int& code) {
+    code = kExitUsage;
+    if (args.Has("settings")) {
+        const std::string path = args.Value("settings");
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe) {
+            // Load would create a missing file; a decode only reads settings.
+            error = "cannot read the settings file " + path;
+            code = kExitIo;
+            return false;
+        }
+        option.fileName = path;
+        option.Load();
+    }
+    if (args.Has("mode") && !ParseMode(args.Value("mode"), option.modeWork)) {
+        error = "--mode must be normal, trigger or one-command: " + args.Value("mode");
+        return false;
+    }
+    if (args.Has("time-mode")) {
+        long long m = 0;
+        if (!ParseInt(args.Value("time-mode"), m) || m < 0 || m > 3) {
+            error = "--time-mode must be 0, 1 or 3: " + args.Value("time-mode");
+            return false;
+        }
+        option.timeMode = static_cast<uint8_t>(m);
+    }
+    if (option.timeMode == kTimeCounter) {
+        error = "time mode 2 (software counter) takes its time from the live polling tick; "
+                "a capture has none (use --time-mode 0, 1 or 3)";
+        return false;
+    }
+    if (args.Has("sample-rate")) {
+        long long rate = 0;
+        if (!ParseInt(args.Value("sample-rate"), rate) || rate < 1 || rate > std::numeric_limits<int32_t>::max()) {
+            error = "--sample-rate must be a whole number of samples per second, at least 1: " +
+                    args.Value("sample-rate");
+            return false;
+        }
+        option.sampleRate = static_cast<int32_t>(rate);
+    }
+    return true;
+}
+
+// The output exists as a valid, empty recording even when the capture holds no sample.
+bool WriteHeaderOnly(const std::string& path, int32_t sampleRate) {
+    uint8_t header[kRecordHeaderSize];
+    PutLE(header, sampleRate);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    return static_cast<bool>(out);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+int RunDecode(const Args& argv) {
+    ParsedArgs args;
+    std::string error;
+    if (!ParseArgs(argv, {"out", "settings", "mode", "time-mode", "sample-rate"}, {}, args, error))
+        return Fail(kCommand, error, kExitUsage);
+    if (args.help) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    if (args.positional.size() != 1) return Fail(kCommand, "needs one CAPTURE (see --help)", kExitUsage);
+    if (!args.Has("out") || args.Value("out").empty()) return Fail(kCommand, "needs --out FILE", kExitUsage);
+    const std::string& capture = args.positional[0];
+    const std::string out = args.Value("out");
+
+    TPaket paket;
+    int code = kExitUsage;
+    if (!Settings(args, paket.option, error, code)) return Fail(kCommand, error, code);
+
+    std::ifstream in(capture, std::ios::binary);
+    if (!in) return Fail(kCommand, "cannot read the capture " + capture, kExitIo);
+    if (SameFile(capture, out)) return Fail(kCommand, "--out would overwrite the capture", kExitUsage);
+    if (!WriteHeaderOnly(out, paket.option.sampleRate)) return Fail(kCommand, "cannot write " + out, kExitIo);
+
+    paket.Reset();
+    paket.recordName = out;
+    paket.recordOn = true;
+    TStreamDecoder decoder;
+    TNoLock noLock;
+    std::vector<char> chunk(1 << 16);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto n = static_cast<std::size_t>(in.gcount());
+        decoder.Feed(paket, reinterpret_cast<const uint8_t*>(chunk.data()), n, noLock, [](const TSample&) {});
+    }
+    const bool readFailed = in.bad();
+    const bool fileFailed = paket.headerWritten && paket.recordHandle == -1;
+    paket.Reset();  // writes the last samples and closes the file
+    if (readFailed) return Fail(kCommand, "read error in " + capture, kExitIo);
+    if (fileFailed) return Fail(kCommand, "cannot write " + out, kExitIo);
+
+    const TDecodeCounts& c = decoder.counts;
+    std::cout << "{\"frames\":" << c.frames << ",\"badFrames\":" << c.badFrames << ",\"ignored\":" << c.ignored
+              << ",\"samples\":" << c.samples << "}\n";
+    return kExitOk;
+}
 
 }  // namespace velmora::cli

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/Optionpro.h"
+#include "support/CliRun.h"
+#include "support/DeviceFrames.h"
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+using test::Answer;
+using test::Bytes;
+using test::Cat;
+using test::Framed;
+
+class DecodeCliTest : public ::testing::Test {
+protected:
+    test::CliResult Decode(const Bytes& capture, std::vector<std::string> flags) {
+        test::WriteBytes(dir.File("cap.bin"), capture);
+        std::vector<std::string> args{"decode", dir.File("cap.bin"), "--out", out};
+        args.insert(args.end(), flags.begin(), flags.end());
+        return test::RunCli(VELMORA_CLI_PATH, args);
+    }
+    std::vector<TSample> Records() {
+        std::vector<TSample> samples;
+        EXPECT_TRUE(ReadAllRecords(out, info, samples));
+        return samples;
+    }
+    test::TempDir dir;
+    std::string out = dir.File("out.tra");
+    RecordingInfo info;
+};
+
+TEST_F(DecodeCliTest, NormalCaptureWithNoiseAndFaults) {
+    Bytes capture{0x11, 0x22};  // noise before the first frame
+    for (int i = 1; i <= 13; ++i) {
+        capture = Cat({capture, Framed(Answer({0.5f * static_cast<float>(i), 0.1f, 0.2f, 0.3f, 21.0f}))});
+        if (i == 4) capture = Cat({capture, test::Corrupt(Framed(Answer({99, 99, 99, 99, 99})))});
+        if (i == 7) capture = Cat({capture, Framed(Answer({98, 98, 98, 98, 98}, 0x42)), {0xC0}});
+    }
+    const auto r = Decode(capture, {"--sample-rate", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"frames\":15,\"badFrames\":1,\"ignored\":1,\"samples\":13}\n");
+    const std::vector<TSample> samples = Records();
+    EXPECT_EQ(info.sampleRate, 2);
+    ASSERT_EQ(samples.size(), 13u);  // the last, partly filled block is written as well
+    for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i].time, 0.5f * static_cast<float>(i + 1));
+    EXPECT_EQ(samples[12].temperature, 21.0f);
+}
+
+TEST_F(DecodeCliTest, TriggerCaptureCountsImpulses) {
+    Bytes capture;
+    for (int i = 0; i < 12; ++i) capture = Cat({capture, test::TriggerFrame(1.0f, 2.0f, 3.0f, 250)});
+    const auto r = Decode(capture, {"--mode", "trigger", "--sample-rate", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"frames\":12,\"badFrames\":0,\"ignored\":0,\"samples\":12}\n");
+    const std::vector<TSample> samples = Records();
+    EXPECT_EQ(info.sampleRate, 1);
+    ASSERT_EQ(samples.size(), 12u);
+    EXPECT_EQ(samples[0].time, 0.01f);
+    EXPECT_EQ(samples[0].temperature, 25.0f);
+}
+
+TEST_F(DecodeCliTest, SettingsFileGivesModeAndAddresses) {
+    TOptionPro o;
+    o.fileName = dir.File("Velmora.ini");
+    o.modeWork = kModeOneCommand;
+    o.timeMode = kTimePlusOne;
+    o.sampleRate = 10;
+    o.Save();
+    const Bytes frame = Framed(Answer({0.1f, 0.2f, 0.3f, 24.0f, 777.0f}));
+    const auto r = Decode(Cat({frame, frame, frame}), {"--settings", o.fileName});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<TSample> samples = Records();
+    EXPECT_EQ(info.sampleRate, 10);
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[2].time, static_cast<float>(static_cast<float>(0.1f + 0.1) + 0.1));
+    EXPECT_EQ(samples[2].rateZ, 0.3f);
+}
+
+TEST_F(DecodeCliTest, CaptureWithoutSamplesGivesAnEmptyRecording) {
+    const auto r = Decode({0x01, 0xC0, 0xC0}, {});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"frames\":0,\"badFrames\":0,\"ignored\":0,\"samples\":0}\n");
+    EXPECT_EQ(test::ReadBytes(out), (Bytes{1, 0, 0, 0}));
+}
+
+TEST_F(DecodeCliTest, Refusals) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"software counter", {"--time-mode", "2"}, 2},
+        {"time mode out of range", {"--time-mode", "4"}, 2},
+        {"unknown mode", {"--mode", "poll"}, 2},
+        {"sample rate 0", {"--sample-rate", "0"}, 2},
+        {"sample rate not a number", {"--sample-rate", "1x"}, 2},
+        {"unknown option", {"--speed", "3"}, 2},
+        {"missing settings file", {"--settings", dir.File("none.ini")}, 1},
+    };
+    for (const Case& c : cases) {
+        const auto r = Decode(Framed(Answer({1, 1, 1, 1, 1})), c.flags);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+        EXPECT_FALSE(r.err.empty()) << c.name;
+        EXPECT_TRUE(r.out.empty()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.ini")));  // a decode never creates settings
+    const auto r = Decode({}, {"--time-mode", "2"});
+    EXPECT_NE(r.err.find("software counter"), std::string::npos) << r.err;
+}
+
+TEST_F(DecodeCliTest, FilesThatCannotBeUsed) {
+    EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"decode", dir.File("missing.bin"), "--out", out}).exitCode, 1);
+    test::WriteBytes(dir.File("cap.bin"), {});
+    EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"decode", dir.File("cap.bin"), "--out", dir.File("no/dir.tra")}).exitCode,
+              1);
+    EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"decode", dir.File("cap.bin")}).exitCode, 2);
+    EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"decode", dir.File("cap.bin"), "--out", dir.File("cap.bin")}).exitCode,
+              2);
+    EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"decode", "--help"}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+// Frames as the gyroscope sends them, built on the codec's own framing and CRC.
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "acquisition/Paket.h"
+#include "recording/LittleEndian.h"
+
+namespace velmora::test {
+
+using Bytes = std::vector<uint8_t>;
+
+template <typename T>
+void Append(Bytes& b, T value) {
+    uint8_t tmp[sizeof(T)];
+    PutLE(tmp, value);
+    b.insert(b.end(), tmp, tmp + sizeof(T));
+}
+
+// SLIP frame (END ... END) of `content` with its CRC.
+inline Bytes Framed(const Bytes& content) {
+    Bytes out(2 * (content.size() + 2) + 2);
+    const int32_t n = SlipFrame(content.data(), static_cast<int32_t>(content.size()), out.data(),
+                                static_cast<int32_t>(out.size()));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+// Content of an answer (before CRC and framing) carrying 4-byte float values.
+inline Bytes Answer(std::initializer_list<float> values, uint8_t type = 0x02) {
+    Bytes b{0x64, 0x63, type};
+    for (float v : values) Append(b, v);
+    return b;
+}
+
+inline Bytes TriggerFrame(float x, float y, float z, int16_t tenths, bool goodCrc = true) {
+    Bytes b{0xC0, 0xC0};
+    for (float v : {x, y, z}) Append(b, v);
+    Append(b, tenths);
+    uint16_t crc = TPaket::Crc16(b.data() + 2, 14);
+    if (!goodCrc) crc ^= 0x0100;
+    Append(b, crc);
+    return b;
+}
+
+// The frame with one content bit flipped: its CRC no longer matches.
+inline Bytes Corrupt(Bytes frame) {
+    frame[4] ^= 0x01;
+    return frame;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+}  // namespace velmora::test
