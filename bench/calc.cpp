@@ -1,0 +1,32 @@
+// Basic parameters over the whole 24-hour recording, as `velmora-cli calc` computes them.
+// Goals: at most 1.5 s a run, peak memory at most 1.2 x the span's 20-byte samples.
+
+#include <benchmark/benchmark.h>
+
+#include "analysis/Generalquantities.h"
+#include "recording/RecordFile.h"
+#include "support/BigRecording.h"
+
+namespace {
+
+void BM_CalcWholeSpan(benchmark::State& state) {
+    const std::string path = velmora::bench::BigRecording();
+    const velmora::TOptionPro option;
+    velmora::TGeneralQuant quant;
+    std::size_t samples = 0;
+    for (auto _ : state) {
+        if (!velmora::CalculateRecording(path, 0.0, 1e9, option, quant)) state.SkipWithError("no recording");
+        samples = quant.points.size();
+        benchmark::DoNotOptimize(quant.drift);
+        quant.Clear();
+    }
+    const double spanBytes = static_cast<double>(samples) * velmora::kRecordSize;
+    state.counters["samples"] = static_cast<double>(samples);
+    state.counters["peakRssMB"] = static_cast<double>(velmora::bench::PeakRssBytes()) / 1e6;
+    state.counters["peakRss/span"] = static_cast<double>(velmora::bench::PeakRssBytes()) / spanBytes;
+}
+BENCHMARK(BM_CalcWholeSpan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
