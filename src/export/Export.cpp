@@ -1,0 +1,210 @@
+#include "export/Export.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <climits>
+#include <ctime>
+
+#include "platform/gui/LocaleNumbers.h"
+#include "platform/gui/UserPrompts.h"
+
+namespace velmora {
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString SpanText(double value) { return LocaleFloatText(value, 8, 3); }
+
+}  // namespace
+
+TExportFrm::TExportFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+    setObjectName(QStringLiteral("ExportFrm"));
+    setWindowTitle(QStringLiteral("Export"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("Setting"), this), "GroupBox1");
+    Label1 = Named(new QLabel(QStringLiteral("Write in file"), GroupBox1), "Label1");
+    ch_excel = Named(new QCheckBox(QStringLiteral("Format Excel"), GroupBox1), "ch_excel");
+    GroupBox2 = Named(new QGroupBox(QStringLiteral("Source data"), GroupBox1), "GroupBox2");
+    ch_x = Named(new QCheckBox(QStringLiteral("Rate X"), GroupBox2), "ch_x");
+    ch_y = Named(new QCheckBox(QStringLiteral("Rate Y"), GroupBox2), "ch_y");
+    ch_z = Named(new QCheckBox(QStringLiteral("Rate Z"), GroupBox2), "ch_z");
+    ch_temp = Named(new QCheckBox(QStringLiteral("Temperature"), GroupBox2), "ch_temp");
+    Label2 = Named(new QLabel(QStringLiteral("Begin time"), GroupBox1), "Label2");
+    e_time_b = Named(new QLineEdit(QStringLiteral("0"), GroupBox1), "e_time_b");
+    Label3 = Named(new QLabel(QStringLiteral("End time"), GroupBox1), "Label3");
+    e_time_e = Named(new QLineEdit(QStringLiteral("0"), GroupBox1), "e_time_e");
+    but_start = Named(new QPushButton(QStringLiteral("Run"), this), "but_start");
+    Label4 = Named(new QLabel(QStringLiteral("Progress"), this), "Label4");
+    Label4->setAlignment(Qt::AlignCenter);
+    CGauge1 = Named(new QProgressBar(this), "CGauge1");
+    CGauge1->setRange(0, 100);
+    CGauge1->setValue(0);
+    but_exit = Named(new QPushButton(QStringLiteral("Ok"), this), "but_exit");
+
+    auto* sources = new QVBoxLayout(GroupBox2);
+    for (QCheckBox* box : {ch_x, ch_y, ch_z, ch_temp}) sources->addWidget(box);
+    auto* setting = new QGridLayout(GroupBox1);
+    setting->addWidget(Label1, 0, 0);
+    setting->addWidget(ch_excel, 0, 1);
+    setting->addWidget(GroupBox2, 1, 0, 1, 2);
+    setting->addWidget(Label2, 2, 0);
+    setting->addWidget(e_time_b, 2, 1);
+    setting->addWidget(Label3, 3, 0);
+    setting->addWidget(e_time_e, 3, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(GroupBox1);
+    main->addWidget(but_start);
+    main->addWidget(Label4);
+    main->addWidget(CGauge1);
+    main->addWidget(but_exit);
+    setFixedSize(245, 317);
+
+    connect(but_start, &QPushButton::clicked, this, &TExportFrm::but_startClick);
+    connect(but_exit, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TExportFrm::~TExportFrm() {
+    cancel_ = true;
+    JoinWorker();
+}
+
+void TExportFrm::JoinWorker() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void TExportFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TExportFrm::FormShow() {
+    e_time_b->setText(SpanText(begTime));
+    e_time_e->setText(SpanText(endTime));
+    CGauge1->setValue(0);
+}
+
+// While exporting the dialog stays open: the writer still holds its files.
+void TExportFrm::closeEvent(QCloseEvent* event) {
+    if (exporting_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TExportFrm::reject() {
+    if (!exporting_) QDialog::reject();
+}
+
+ExportColumns TExportFrm::Columns() const {
+    return {ch_x->isChecked(), ch_y->isChecked(), ch_z->isChecked(), ch_temp->isChecked()};
+}
+
+std::string TExportFrm::MakeHeader() const {
+    return MakeExportHeader(dataFile.toStdString(), ExportTimeStamp(std::time(nullptr)), option.sampleRate,
+                            Columns());
+}
+
+// An empty edit or one of 0 or below is put back to the last accepted value; false for a text that
+// is not a number, which has been reported.
+bool TExportFrm::TakeEdit(QLineEdit* edit, double previous, double& value) {
+    const QString text = edit->text();
+    if (text.trimmed().isEmpty()) {
+        edit->setText(SpanText(previous));
+        value = previous;
+        return true;
+    }
+    if (!LocaleTextToFloat(text, value)) {
+        prompts_.Error(this, NotAFloatMessage(text));
+        return false;
+    }
+    if (value <= 0.0) {
+        edit->setText(SpanText(previous));
+        value = previous;
+    }
+    return true;
+}
+
+void TExportFrm::but_startClick() {
+    if (exporting_) return;
+    double beg = 0.0, end = 0.0;
+    if (!TakeEdit(e_time_b, begTime, beg) || !TakeEdit(e_time_e, endTime, end)) return;
+    begTime = beg;
+    endTime = end;
+    if (begTime > endTime) std::swap(begTime, endTime);
+    e_time_b->setText(SpanText(begTime));
+    e_time_e->setText(SpanText(endTime));
+
+    exporting_ = true;
+    GroupBox1->setEnabled(false);
+    CGauge1->setValue(0);
+    repaint();
+
+    ExportJob job;
+    job.header = MakeHeader();
+    QString chosen = prompts_.SaveFileName(this, QStringLiteral("Сохранить как.."), QStringLiteral("Untitled"),
+                                           QStringLiteral("*.txt"));
+    if (chosen.isEmpty()) {  // a cancelled save dialog writes nothing
+        EndExport(ExportOutcome{ExportStatus::Cancelled, 0, {}, {}});
+        return;
+    }
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".txt");
+    job.dataFile = dataFile.toStdString();
+    job.outputBase = ExportBaseName(chosen.toStdString());
+    job.span = {begTime, endTime};
+    job.columns = Columns();
+    job.excel = ch_excel->isChecked();
+    but_exit->setEnabled(false);
+
+    JoinWorker();
+    cancel_ = false;
+    worker_ = std::thread([this, job] {
+        const ExportOutcome outcome = WriteExport(
+            job,
+            [this](uint64_t done, uint64_t total) {
+                QMetaObject::invokeMethod(this, [this, done, total] { SetProgress(done, total); },
+                                          Qt::QueuedConnection);
+            },
+            &cancel_);
+        QMetaObject::invokeMethod(this, [this, outcome] { EndExport(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void TExportFrm::SetProgress(uint64_t done, uint64_t total) {
+    if (!exporting_) return;  // a late report after the end must not leave the gauge off 0
+    gaugeScale_ = total / INT_MAX + 1;
+    CGauge1->setMaximum(static_cast<int>(total / gaugeScale_));
+    CGauge1->setValue(static_cast<int>(done / gaugeScale_));
+}
+
+void TExportFrm::EndExport(const ExportOutcome& outcome) {
+    JoinWorker();
+    CGauge1->setValue(0);
+    but_exit->setEnabled(true);
+    GroupBox1->setEnabled(true);
+    exporting_ = false;
+    // Missing recordings and outputs that cannot be created end quietly; an output that is incomplete
+    // or would have replaced the recording is worth a word.
+    if (outcome.status == ExportStatus::WriteFailed || outcome.status == ExportStatus::SameFile)
+        prompts_.Error(this, QStringLiteral("Export: %1: %2")
+                                 .arg(QString::fromUtf8(ExportStatusText(outcome.status)),
+                                      QString::fromStdString(outcome.failedPath)));
+    emit exportFinished(outcome.status);
+}
+
+}  // namespace velmora

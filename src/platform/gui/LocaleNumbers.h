@@ -1,0 +1,20 @@
+#pragma once
+// Numbers in dialogs: written and read with the decimal separator of the user's locale.
+
+#include <QString>
+
+namespace velmora {
+
+// QLocale().decimalPoint(); '.' when the locale's separator is not a single ASCII character.
+char LocaleDecimalSeparator();
+
+// Fixed-point text with at most `precision` significant digits and exactly `decimals` decimals.
+QString LocaleFloatText(double value, int precision, int decimals);
+
+// Whole-text reading with the locale's separator; false when the text is not a number.
+bool LocaleTextToFloat(const QString& text, double& value);
+
+// The message of the general error display for a text that is not a number.
+QString NotAFloatMessage(const QString& text);
+
+}  // namespace velmora
