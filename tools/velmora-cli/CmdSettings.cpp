@@ -1,8 +1,278 @@
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
 #include "Cli.h"
 #include "Commands.h"
+#include "settings/OptionApply.h"
+#include "settings/Optionpro.h"
 
 namespace velmora::cli {
 
-int RunSettings(const Args&) { return Fail("settings", "not available yet", kExitUsage); }
+namespace {
+
+const char kUsage[] =
+    "usage: velmora-cli settings show [INI]\n"
+    "       velmora-cli settings init INI\n"
+    "       velmora-cli settings set INI FIELD=VALUE...\n"
+    "\n"
+    "show  prints every setting of INI as JSON, as the program would load it (the defaults without INI);\n"
+    "      INI itself is not changed, not even when it holds another layout version.\n"
+    "init  writes a settings file holding the defaults.\n"
+    "set   changes fields of an existing INI. Each value must pass the checks of the settings dialog\n"
+    "      (faultTime, impulseFreq, the addresses, command, driftTime, passbands, randomWalkTime,\n"
+    "      earthRate, timeScale) or of its own list (port 0-8, baud 0-8, sampleIndex 0-12, sampleRate one\n"
+    "      of the Sample items, modeWork 0-2, timeMode 0-3, quality 2000/4000/6000, ...). A refused value\n"
+    "      names the field, exits 2 and leaves INI untouched. Reals are written with a point.\n";
+
+// Every outcome of setting one field: empty when taken, otherwise why not.
+using Setter = std::string (*)(TOptionPro&, const std::string& field, const std::string& value);
+
+struct FieldSpec {
+    const char* name;
+    std::string (*json)(const TOptionPro&);
+    Setter set;  // nullptr: shown but not settable
+};
+
+template <auto Member>
+std::string IntegerJson(const TOptionPro& o) {
+    return std::to_string(static_cast<long long>(o.*Member));
+}
+template <auto Member>
+std::string RealJson(const TOptionPro& o) {
+    return JsonNumber(static_cast<double>(o.*Member));
+}
+std::string PathJson(const TOptionPro& o) { return JsonString(o.regulationPath); }
+
+bool ParseRange(const std::string& value, long long lowest, long long highest, long long& n) {
+    return ParseInt(value, n) && n >= lowest && n <= highest;
+}
+std::string RangeText(long long lowest, long long highest) {
+    return "must be an integer from " + std::to_string(lowest) + " to " + std::to_string(highest);
+}
+
+template <auto Member, long long Lowest, long long Highest>
+std::string SetInteger(TOptionPro& o, const std::string&, const std::string& value) {
+    long long n = 0;
+    if (!ParseRange(value, Lowest, Highest, n)) return RangeText(Lowest, Highest);
+    o.*Member = static_cast<std::remove_cvref_t<decltype(o.*Member)>>(n);
+    return "";
+}
+
+template <auto Member>
+std::string SetFloat32(TOptionPro& o, const std::string&, const std::string& value) {
+    double v = 0;
+    if (!ParseDouble(value, v) || !std::isfinite(v) || std::fabs(v) > FLT_MAX) return "must be a finite real";
+    o.*Member = static_cast<float>(v);
+    return "";
+}
+
+// The dialog's own checks: the value goes through Apply as if typed into its edit, addresses unlocked
+// and ULONG time chosen so that every check runs; only this one field is taken back.
+template <auto Member>
+std::string SetByApply(TOptionPro& o, const std::string& field, const std::string& value) {
+    const OptionEdit* edit = FindEditByField(field);
+    TOptionPro scratch;
+    scratch.Assign(o);
+    scratch.addressEnable = 1;
+    scratch.timeMode = kTimeUlong;
+    OptionTexts texts = OptionTextsFrom(scratch, '.');
+    texts.*edit->text = value;
+    const ApplyOutcome outcome = ApplyOptionTexts(scratch, texts, '.');
+    if (!outcome.completed && outcome.stoppedAt == edit->name) return outcome.message;
+    const bool address = std::string(edit->name).rfind("e_Ad", 0) == 0;
+    for (const std::string& reset : outcome.resets)
+        if (reset == edit->name)
+            return "'" + value + "' is refused: " + (address ? "out of range or equal to another address" : "out of range");
+    if (!outcome.completed) return outcome.message;
+    o.*Member = scratch.*Member;
+    return "";
+}
+
+std::string SetSampleIndex(TOptionPro& o, const std::string&, const std::string& value) {
+    long long n = 0;
+    if (!ParseRange(value, 0, 12, n)) return RangeText(0, 12);
+    o.sampleIndex = static_cast<int32_t>(n);
+    o.sampleRate = kSampleRates[n];
+    return "";
+}
+
+std::string SetSampleRate(TOptionPro& o, const std::string&, const std::string& value) {
+    long long n = 0;
+    if (ParseInt(value, n))
+        for (int32_t i = 0; i < 13; ++i)
+            if (kSampleRates[i] == n) {
+                o.sampleIndex = i;
+                o.sampleRate = kSampleRates[i];
+                return "";
+            }
+    return "must be one of 1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 125";
+}
+
+std::string SetQuality(TOptionPro& o, const std::string&, const std::string& value) {
+    long long n = 0;
+    if (!ParseInt(value, n) || (n != 2000 && n != 4000 && n != 6000)) return "must be 2000, 4000 or 6000";
+    o.quality = static_cast<int16_t>(n);
+    return "";
+}
+
+// Paths of one byte or longer than the stored limit are written but never read back.
+std::string SetPath(TOptionPro& o, const std::string&, const std::string& value) {
+    if (value.size() == 1 || value.size() > static_cast<std::size_t>(TOptionPro::kMaxPathLength))
+        return "must be empty or 2 to 354 bytes long";
+    if (value.find('\0') != std::string::npos) return "must not hold a zero byte";
+    o.regulationPath = value;
+    return "";
+}
+
+using O = TOptionPro;
+const FieldSpec kFields[] = {
+    {"version", IntegerJson<&O::version>, nullptr},
+    {"showX", IntegerJson<&O::showX>, SetInteger<&O::showX, 0, 255>},
+    {"showY", IntegerJson<&O::showY>, SetInteger<&O::showY, 0, 255>},
+    {"showZ", IntegerJson<&O::showZ>, SetInteger<&O::showZ, 0, 255>},
+    {"showMeanX", IntegerJson<&O::showMeanX>, SetInteger<&O::showMeanX, 0, 255>},
+    {"showMeanY", IntegerJson<&O::showMeanY>, SetInteger<&O::showMeanY, 0, 255>},
+    {"showMeanZ", IntegerJson<&O::showMeanZ>, SetInteger<&O::showMeanZ, 0, 255>},
+    {"axisMin", RealJson<&O::axisMin>, SetFloat32<&O::axisMin>},
+    {"axisMax", RealJson<&O::axisMax>, SetFloat32<&O::axisMax>},
+    {"displayTime", IntegerJson<&O::displayTime>, SetInteger<&O::displayTime, 10, 3600>},
+    {"meanTime", IntegerJson<&O::meanTime>, SetInteger<&O::meanTime, 1, 500>},
+    {"sampleRate", IntegerJson<&O::sampleRate>, SetSampleRate},
+    {"impulseFreq", IntegerJson<&O::impulseFreq>, SetByApply<&O::impulseFreq>},
+    {"port", IntegerJson<&O::port>, SetInteger<&O::port, 0, 8>},
+    {"sampleIndex", IntegerJson<&O::sampleIndex>, SetSampleIndex},
+    {"address", IntegerJson<&O::address>, SetInteger<&O::address, 0, 255>},
+    {"quality", IntegerJson<&O::quality>, SetQuality},
+    {"faultTime", IntegerJson<&O::faultTime>, SetByApply<&O::faultTime>},
+    {"timeMode", IntegerJson<&O::timeMode>, SetInteger<&O::timeMode, 0, 3>},
+    {"timeScale", RealJson<&O::timeScale>, SetByApply<&O::timeScale>},
+    {"modeWork", IntegerJson<&O::modeWork>, SetInteger<&O::modeWork, 0, 2>},
+    {"protocol", IntegerJson<&O::protocol>, SetInteger<&O::protocol, 0, 0>},
+    {"baud", IntegerJson<&O::baud>, SetInteger<&O::baud, 0, 8>},
+    {"addressEnable", IntegerJson<&O::addressEnable>, SetInteger<&O::addressEnable, 0, 255>},
+    {"adTime", IntegerJson<&O::adTime>, SetByApply<&O::adTime>},
+    {"adX", IntegerJson<&O::adX>, SetByApply<&O::adX>},
+    {"adY", IntegerJson<&O::adY>, SetByApply<&O::adY>},
+    {"adZ", IntegerJson<&O::adZ>, SetByApply<&O::adZ>},
+    {"adTemp", IntegerJson<&O::adTemp>, SetByApply<&O::adTemp>},
+    {"command", IntegerJson<&O::command>, SetByApply<&O::command>},
+    {"driftTime", RealJson<&O::driftTime>, SetByApply<&O::driftTime>},
+    {"passbandX", IntegerJson<&O::passbandX>, SetByApply<&O::passbandX>},
+    {"passbandY", IntegerJson<&O::passbandY>, SetByApply<&O::passbandY>},
+    {"passbandZ", IntegerJson<&O::passbandZ>, SetByApply<&O::passbandZ>},
+    {"randomWalkTime", RealJson<&O::randomWalkTime>, SetByApply<&O::randomWalkTime>},
+    {"earthRate", RealJson<&O::earthRate>, SetByApply<&O::earthRate>},
+    {"requestTag", IntegerJson<&O::requestTag>, nullptr},
+    {"regulationPath", PathJson, SetPath},
+};
+
+const FieldSpec* FindField(const std::string& name) {
+    for (const FieldSpec& f : kFields)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string ToJson(const TOptionPro& o) {
+    std::string out = "{";
+    for (const FieldSpec& f : kFields) {
+        if (out.size() > 1) out += ',';
+        out += JsonString(f.name) + ':' + f.json(o);
+    }
+    return out + "}";
+}
+
+// Load rewrites a file of another version; this reads a private copy so the user's file stays as it is.
+bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "no settings file at " + path;
+        return false;
+    }
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::fclose(probe);
+    std::string copy = (std::filesystem::temp_directory_path() / "velmora-settings-XXXXXX").string();
+    const int fd = mkstemp(copy.data());
+    if (fd < 0) {
+        error = "cannot make a temporary copy of " + path;
+        return false;
+    }
+    close(fd);
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        option.fileName = copy;
+        option.Load();
+        option.fileName = path;
+    }
+    std::filesystem::remove(copy);
+    if (ec) error = "cannot read " + path;
+    return !ec;
+}
+
+int Show(const ParsedArgs& args) {
+    if (args.positional.size() > 2) return Fail("settings", "show takes at most one INI", kExitUsage);
+    TOptionPro option;
+    std::string error;
+    if (args.positional.size() == 2 && !LoadWithoutTouching(args.positional[1], option, error))
+        return Fail("settings", error, kExitIo);
+    std::cout << ToJson(option) << '\n';
+    return kExitOk;
+}
+
+int Init(const ParsedArgs& args) {
+    if (args.positional.size() != 2) return Fail("settings", "init needs exactly one INI", kExitUsage);
+    TOptionPro option;
+    option.fileName = args.positional[1];
+    if (!option.Save()) return Fail("settings", "cannot write " + option.fileName, kExitIo);
+    return kExitOk;
+}
+
+int Set(const ParsedArgs& args) {
+    if (args.positional.size() < 3) return Fail("settings", "set needs INI and FIELD=VALUE (see --help)", kExitUsage);
+    TOptionPro option;
+    std::string error;
+    if (!LoadWithoutTouching(args.positional[1], option, error)) return Fail("settings", error, kExitIo);
+    for (std::size_t i = 2; i < args.positional.size(); ++i) {
+        const std::string& assignment = args.positional[i];
+        const std::size_t eq = assignment.find('=');
+        if (eq == std::string::npos) return Fail("settings", "expected FIELD=VALUE: " + assignment, kExitUsage);
+        const std::string field = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+        const FieldSpec* spec = FindField(field);
+        if (spec == nullptr) return Fail("settings", "unknown field '" + field + "'", kExitUsage);
+        if (spec->set == nullptr) return Fail("settings", field + ": cannot be set", kExitUsage);
+        const std::string refusal = spec->set(option, field, value);
+        if (!refusal.empty()) return Fail("settings", field + ": " + refusal, kExitUsage);
+    }
+    if (option.axisMin > option.axisMax) return Fail("settings", "axisMin: must not exceed axisMax", kExitUsage);
+    if (!option.Save()) return Fail("settings", "cannot write " + option.fileName, kExitIo);
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunSettings(const Args& argv) {
+    ParsedArgs args;
+    std::string error;
+    if (!ParseArgs(argv, {}, {}, args, error)) return Fail("settings", error, kExitUsage);
+    if (args.help) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    if (args.positional.empty()) return Fail("settings", "needs show, init or set (see --help)", kExitUsage);
+    const std::string& action = args.positional[0];
+    if (action == "show") return Show(args);
+    if (action == "init") return Init(args);
+    if (action == "set") return Set(args);
+    return Fail("settings", "unknown action '" + action + "'", kExitUsage);
+}
 
 }  // namespace velmora::cli
