@@ -1,0 +1,198 @@
+#include "analysis/Calculate.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/gui/LocaleNumbers.h"
+#include "platform/gui/UserPrompts.h"
+
+namespace velmora {
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString SpanText(double value) { return LocaleFloatText(value, 8, 3); }
+
+}  // namespace
+
+TCalculFrm::TCalculFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+    setObjectName(QStringLiteral("CalculFrm"));
+    setWindowTitle(QStringLiteral("Calculation basic parameter"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("Setting calculation"), this), "GroupBox1");
+    auto* setting = new QGridLayout(GroupBox1);
+    auto row = [&](const char* captionName, const QString& caption, QWidget* value) {
+        const int r = setting->rowCount();
+        setting->addWidget(Named(new QLabel(caption, GroupBox1), captionName), r, 0);
+        setting->addWidget(value, r, 1);
+    };
+    auto valueLabel = [&](const char* name) { return Named(new QLabel(QStringLiteral("0"), GroupBox1), name); };
+    lab_SSZS = valueLabel("lab_SSZS");
+    lab_RandWalk = valueLabel("lab_RandWalk");
+    lab_passbandX = valueLabel("lab_passbandX");
+    lab_passbandY = valueLabel("lab_passbandY");
+    lab_passbandZ = valueLabel("lab_passbandZ");
+    lab_U = valueLabel("lab_U");
+    e_beg_time = Named(new QLineEdit(QStringLiteral("0"), GroupBox1), "e_beg_time");
+    e_end_time = Named(new QLineEdit(QStringLiteral("0"), GroupBox1), "e_end_time");
+    row("Label1", QStringLiteral("Time calculation drift error, second"), lab_SSZS);
+    row("Label2", QStringLiteral("Time calculation random walk, second"), lab_RandWalk);
+    row("Label9", QStringLiteral("Bandwidth X, Hz"), lab_passbandX);
+    row("Label3", QStringLiteral("Bandwidth Y, Hz"), lab_passbandY);
+    row("Label7", QStringLiteral("Bandwidth Z, Hz"), lab_passbandZ);
+    row("Label11", QStringLiteral("Vertical earth rate on work place, \u00B0/h"), lab_U);
+    row("Label5", QStringLiteral("Begin time, second"), e_beg_time);
+    row("Label6", QStringLiteral("End time, second"), e_end_time);
+    RadioButton1 = Named(new QRadioButton(QStringLiteral("1 sigma"), GroupBox1), "RadioButton1");
+    RadioButton2 = Named(new QRadioButton(QStringLiteral("3 sigma"), GroupBox1), "RadioButton2");
+    RadioButton1->setChecked(true);
+    const int r = setting->rowCount();
+    setting->addWidget(RadioButton1, r, 0);
+    setting->addWidget(RadioButton2, r, 1);
+
+    Label8 = Named(new QLabel(QStringLiteral("Calculation basic parameter"), this), "Label8");
+    Label8->setAlignment(Qt::AlignCenter);
+    QFont bold = Label8->font();
+    bold.setBold(true);
+    Label8->setFont(bold);
+
+    ListView2 = Named(new QTableWidget(5, 5, this), "ListView2");
+    ListView2->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Cannel X"), QStringLiteral("Cannel Y"),
+                                          QStringLiteral("Cannel Z"), QStringLiteral("Dimension")});
+    ListView2->verticalHeader()->hide();
+    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView2->setShowGrid(true);
+    const int widths[5] = {280, 100, 100, 100, 80};
+    for (int c = 0; c < 5; ++c) ListView2->setColumnWidth(c, widths[c]);
+    for (int rowIndex = 0; rowIndex < 5; ++rowIndex)
+        for (int c = 0; c < 5; ++c) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(c == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+            ListView2->setItem(rowIndex, c, item);
+        }
+    WriteTable(InitialResultTable());
+
+    but_apply = Named(new QPushButton(QStringLiteral("Apply"), this), "but_apply");
+    but_apply->setEnabled(false);
+    Button2 = Named(new QPushButton(QStringLiteral("Ok"), this), "Button2");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(but_apply);
+    buttons->addWidget(Button2);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(GroupBox1);
+    main->addWidget(Label8);
+    main->addWidget(ListView2);
+    main->addLayout(buttons);
+    setFixedSize(669, 347);
+
+    connect(e_beg_time, &QLineEdit::textChanged, this, &TCalculFrm::e_beg_timeChange);
+    connect(e_end_time, &QLineEdit::textChanged, this, &TCalculFrm::e_beg_timeChange);
+    connect(but_apply, &QPushButton::clicked, this, &TCalculFrm::but_applyClick);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TCalculFrm::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TCalculFrm::RadioButton2Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TCalculFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TCalculFrm::FormShow() {
+    e_beg_time->setText(SpanText(begTime));
+    e_end_time->setText(SpanText(endTime));
+    lab_SSZS->setText(LocaleFloatText(option.driftTime, 10, 1));
+    lab_RandWalk->setText(LocaleFloatText(option.randomWalkTime, 10, 1));
+    lab_passbandX->setText(QString::number(option.passbandX));
+    lab_passbandY->setText(QString::number(option.passbandY));
+    lab_passbandZ->setText(QString::number(option.passbandZ));
+    lab_U->setText(LocaleFloatText(option.earthRate, 14, 6));
+    but_apply->setEnabled(false);
+    Calculation();
+}
+
+void TCalculFrm::e_beg_timeChange() { but_apply->setEnabled(true); }
+
+// An empty edit or a negative value is put back to the last accepted value (0 itself is accepted);
+// false for a text that is not a number, which has been reported.
+bool TCalculFrm::TakeEdit(QLineEdit* edit, double previous, std::optional<double>& value) {
+    const QString text = edit->text();
+    double typed = 0.0;
+    if (!text.trimmed().isEmpty() && !LocaleTextToFloat(text, typed)) {
+        prompts_.Error(this, NotAFloatMessage(text));
+        return false;
+    }
+    if (text.trimmed().isEmpty() || typed < 0.0) {
+        edit->setText(SpanText(previous));
+        value.reset();
+    } else {
+        value = typed;
+    }
+    return true;
+}
+
+void TCalculFrm::but_applyClick() {
+    std::optional<double> beg, end;
+    if (!TakeEdit(e_beg_time, begTime, beg) || !TakeEdit(e_end_time, endTime, end)) return;
+    const TCalcSpan span = AcceptSpan({begTime, endTime}, beg, end);
+    begTime = span.begTime;
+    endTime = span.endTime;
+    e_beg_time->setText(SpanText(begTime));
+    e_end_time->setText(SpanText(endTime));
+    but_apply->setEnabled(false);
+    Calculation();
+}
+
+void TCalculFrm::Calculation() {
+    // A missing or unreadable recording computes nothing and leaves the table as it was.
+    if (CalculateRecording(dataFile.toStdString(), begTime, endTime, option, quant)) ShowResult();
+}
+
+void TCalculFrm::ShowResult() { WriteTable(ResultTable(quant, sigma, LocaleDecimalSeparator())); }
+
+void TCalculFrm::WriteTable(const TResultTable& table) {
+    for (int r = 0; r < 5; ++r) {
+        const TResultRow& row = table[static_cast<std::size_t>(r)];
+        ListView2->item(r, 0)->setText(QString::fromStdString(row.name));
+        for (int c = 0; c < 3; ++c) ListView2->item(r, c + 1)->setText(QString::fromStdString(row.cells[c]));
+        ListView2->item(r, 4)->setText(QString::fromStdString(row.dimension));
+    }
+}
+
+void TCalculFrm::RadioButton1Click() {
+    sigma = 1;
+    ShowResult();
+}
+
+void TCalculFrm::RadioButton2Click() {
+    sigma = 3;
+    ShowResult();
+}
+
+void TCalculFrm::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TCalculFrm::FormClose() { quant.Clear(); }
+
+}  // namespace velmora
