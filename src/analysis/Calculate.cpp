@@ -12,28 +12,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/gui/FormSetup.h"
 #include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/UserPrompts.h"
 
 namespace velmora {
 
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QString SpanText(double value) { return LocaleFloatText(value, 8, 3); }
-
-}  // namespace
-
 TCalculFrm::TCalculFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
-    setObjectName(QStringLiteral("CalculFrm"));
-    setWindowTitle(QStringLiteral("Calculation basic parameter"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    SetUpFixedDialog(this, "CalculFrm", QStringLiteral("Calculation basic parameter"));
 
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Setting calculation"), this), "GroupBox1");
     auto* setting = new QGridLayout(GroupBox1);
@@ -118,8 +104,8 @@ void TCalculFrm::showEvent(QShowEvent* event) {
 }
 
 void TCalculFrm::FormShow() {
-    e_beg_time->setText(SpanText(begTime));
-    e_end_time->setText(SpanText(endTime));
+    e_beg_time->setText(SpanEditText(begTime));
+    e_end_time->setText(SpanEditText(endTime));
     lab_SSZS->setText(LocaleFloatText(option.driftTime, 10, 1));
     lab_RandWalk->setText(LocaleFloatText(option.randomWalkTime, 10, 1));
     lab_passbandX->setText(QString::number(option.passbandX));
@@ -142,7 +128,7 @@ bool TCalculFrm::TakeEdit(QLineEdit* edit, double previous, std::optional<double
         return false;
     }
     if (text.trimmed().isEmpty() || typed < 0.0) {
-        edit->setText(SpanText(previous));
+        edit->setText(SpanEditText(previous));
         value.reset();
     } else {
         value = typed;
@@ -156,8 +142,8 @@ void TCalculFrm::but_applyClick() {
     const TCalcSpan span = AcceptSpan({begTime, endTime}, beg, end);
     begTime = span.begTime;
     endTime = span.endTime;
-    e_beg_time->setText(SpanText(begTime));
-    e_end_time->setText(SpanText(endTime));
+    e_beg_time->setText(SpanEditText(begTime));
+    e_end_time->setText(SpanEditText(endTime));
     but_apply->setEnabled(false);
     Calculation();
 }

@@ -13,28 +13,14 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/gui/FormSetup.h"
 #include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/UserPrompts.h"
 
 namespace velmora {
 
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QString SpanText(double value) { return LocaleFloatText(value, 8, 3); }
-
-}  // namespace
-
 TExportFrm::TExportFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
-    setObjectName(QStringLiteral("ExportFrm"));
-    setWindowTitle(QStringLiteral("Export"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    SetUpFixedDialog(this, "ExportFrm", QStringLiteral("Export"));
 
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Setting"), this), "GroupBox1");
     Label1 = Named(new QLabel(QStringLiteral("Write in file"), GroupBox1), "Label1");
@@ -93,8 +79,8 @@ void TExportFrm::showEvent(QShowEvent* event) {
 }
 
 void TExportFrm::FormShow() {
-    e_time_b->setText(SpanText(begTime));
-    e_time_e->setText(SpanText(endTime));
+    e_time_b->setText(SpanEditText(begTime));
+    e_time_e->setText(SpanEditText(endTime));
     CGauge1->setValue(0);
 }
 
@@ -125,7 +111,7 @@ std::string TExportFrm::MakeHeader() const {
 bool TExportFrm::TakeEdit(QLineEdit* edit, double previous, double& value) {
     const QString text = edit->text();
     if (text.trimmed().isEmpty()) {
-        edit->setText(SpanText(previous));
+        edit->setText(SpanEditText(previous));
         value = previous;
         return true;
     }
@@ -134,7 +120,7 @@ bool TExportFrm::TakeEdit(QLineEdit* edit, double previous, double& value) {
         return false;
     }
     if (value <= 0.0) {
-        edit->setText(SpanText(previous));
+        edit->setText(SpanEditText(previous));
         value = previous;
     }
     return true;
@@ -147,8 +133,8 @@ void TExportFrm::but_startClick() {
     begTime = beg;
     endTime = end;
     if (begTime > endTime) std::swap(begTime, endTime);
-    e_time_b->setText(SpanText(begTime));
-    e_time_e->setText(SpanText(endTime));
+    e_time_b->setText(SpanEditText(begTime));
+    e_time_e->setText(SpanEditText(endTime));
 
     exporting_ = true;
     GroupBox1->setEnabled(false);

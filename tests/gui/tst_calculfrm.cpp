@@ -10,6 +10,7 @@
 
 #include "analysis/Calculate.h"
 #include "platform/gui/LocaleNumbers.h"
+#include "support/DialogTest.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
@@ -26,10 +27,7 @@ std::vector<TSample> Fixture() {
     return out;
 }
 
-QString Num(const char* pointText) {
-    QString s = QString::fromLatin1(pointText);
-    return s.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
+QString Num(const char* pointText) { return test::LocaleNum(pointText); }
 
 }  // namespace
 
@@ -45,9 +43,7 @@ private:
 
     template <typename W>
     W* Get(const char* name) {
-        W* w = dlg->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr) qFatal("no widget %s", name);
-        return w;
+        return test::Child<W>(dlg.get(), name);
     }
     void Show(double beg, double end) {
         dlg->option.Assign(settings);
@@ -83,15 +79,10 @@ private:
     }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("point") << QStringLiteral("en_US");
-        QTest::newRow("comma") << QStringLiteral("de_DE");
-    }
+    void initTestCase_data() { test::AddLocaleRows(); }
 
     void init() {
-        QFETCH_GLOBAL(QString, locale);
-        QLocale::setDefault(QLocale(locale));
+        test::UseRowLocale();
         prompts.asked.clear();
         recording = dir.File("run.tra");
         test::WriteRecording(recording, 8, Fixture());

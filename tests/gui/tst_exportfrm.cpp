@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "export/Export.h"
+#include "support/DialogTest.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
@@ -43,10 +44,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-QString Num(const char* pointText) {
-    QString s = QString::fromLatin1(pointText);
-    return s.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
+QString Num(const char* pointText) { return test::LocaleNum(pointText); }
 
 }  // namespace
 
@@ -61,9 +59,7 @@ private:
 
     template <typename W>
     W* Get(const char* name) {
-        W* w = dlg->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr) qFatal("no widget %s", name);
-        return w;
+        return test::Child<W>(dlg.get(), name);
     }
     void Show(double beg, double end) {
         dlg->begTime = beg;
@@ -88,15 +84,10 @@ private:
     void Record(std::size_t n) { test::WriteRecording(recording, 125, EighthSamples(n)); }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("point") << QStringLiteral("en_US");
-        QTest::newRow("comma") << QStringLiteral("de_DE");
-    }
+    void initTestCase_data() { test::AddLocaleRows(); }
 
     void init() {
-        QFETCH_GLOBAL(QString, locale);
-        QLocale::setDefault(QLocale(locale));
+        test::UseRowLocale();
         prompts.asked.clear();
         prompts.fileNames.clear();
         dlg = std::make_unique<TExportFrm>(prompts);

@@ -11,6 +11,9 @@ char LocaleDecimalSeparator();
 // Fixed-point text with at most `precision` significant digits and exactly `decimals` decimals.
 QString LocaleFloatText(double value, int precision, int decimals);
 
+// The span edits of the export and calculation dialogs: 12.5 is shown as 12.500.
+inline QString SpanEditText(double seconds) { return LocaleFloatText(seconds, 8, 3); }
+
 // Whole-text reading with the locale's separator; false when the text is not a number.
 bool LocaleTextToFloat(const QString& text, double& value);
 
