@@ -67,29 +67,21 @@ void BM_ParseNormalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseNormalFrame);
 
-void BM_AssembleSlip(benchmark::State& state) {
-    const Bytes stream = Concatenated(NormalFrames(4096));
+// Frame assembly alone: range 0 is the SLIP framing of Normal answers, 1 the Trigger framing.
+void BM_Assemble(benchmark::State& state) {
+    const bool trigger = state.range(0) != 0;
+    const Bytes stream = trigger ? TriggerStream(4096) : Concatenated(NormalFrames(4096));
     velmora::TFrameAssembler assembler;
     uint64_t frames = 0;
+    auto count = [&](const uint8_t*, int32_t) { ++frames; };
     for (auto _ : state) {
-        assembler.FeedSlip(stream.data(), stream.size(), [&](const uint8_t*, int32_t) { ++frames; });
+        if (trigger) assembler.FeedTrigger(stream.data(), stream.size(), count);
+        else assembler.FeedSlip(stream.data(), stream.size(), count);
     }
     benchmark::DoNotOptimize(frames);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
-BENCHMARK(BM_AssembleSlip);
-
-void BM_AssembleTrigger(benchmark::State& state) {
-    const Bytes stream = TriggerStream(4096);
-    velmora::TFrameAssembler assembler;
-    uint64_t frames = 0;
-    for (auto _ : state) {
-        assembler.FeedTrigger(stream.data(), stream.size(), [&](const uint8_t*, int32_t) { ++frames; });
-    }
-    benchmark::DoNotOptimize(frames);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-}
-BENCHMARK(BM_AssembleTrigger);
+BENCHMARK(BM_Assemble)->ArgName("trigger")->Arg(0)->Arg(1);
 
 // Assembly, check and decode of Normal frames together, as the worker runs them (without a lock).
 void BM_DecodeNormalStream(benchmark::State& state) {
