@@ -111,7 +111,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Closing reports what the last flush could not write.
 bool CloseChecked(FilePtr& f) {
-    return !f || std::fclose(f.release()) == 0;
+    if (!f) return true;
+    const bool ok = std::fclose(f.release()) == 0;
+    return ok;
 }
 
 }  // namespace
@@ -295,8 +297,7 @@ private:
     }
 
     void Copy() {
-        ExportSpan span = job_.span;
-        if (span.begin > span.end) std::swap(span.begin, span.end);
+        const ExportSpan span = ResolveExportSpan(job_.span.begin, job_.span.end, job_.span);
         const uint64_t total = reader_.Info().records;
         const uint64_t step = std::max<uint64_t>(1, total / 100);
         std::vector<TSample> chunk(kChunkRecords);

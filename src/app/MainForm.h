@@ -1,0 +1,224 @@
+#pragma once
+// The main window: start-up and closing (MainForm.cpp), run control (MainFormRun.cpp), live display
+// (MainFormLive.cpp) and the recorded-run view (MainFormView.cpp).
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "acquisition/Sample.h"
+#include "recording/Openf.h"
+#include "settings/Optionpro.h"
+#include "stats/Averrmsstatic.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QToolBar;
+
+namespace velmora {
+
+class ChartAdapter;
+class PrinterSetup;
+class RegulationLauncher;
+class TAboutFrm;
+class UserPrompts;
+
+class TMainFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    // How a recording comes to be shown; each form has its own steps after the read.
+    enum class ShowForm { Open, CommandLine, AfterRun, UnitSwitch, AveragingTime };
+
+    explicit TMainFrm(UserPrompts& prompts, QWidget* parent = nullptr);
+    ~TMainFrm() override;
+
+    // Set before the first show.
+    void SetSettingsPath(const QString& path) { settingsPath_ = path; }
+    void SetCommandLineTail(const QString& tail);
+    void SetClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    void SetPrinterSetup(PrinterSetup* setup) { printerSetup_ = setup; }
+
+    ChartAdapter& Chart() { return *Chart1; }
+    const TRecordingColumns* ShownColumns() const { return columns_.get(); }
+    bool Running() const;
+
+    // --- members of the design ---
+    TOptionPro options;
+    TOpenFile openFile;
+    TAverRmsStatic statistics;
+    QString shownFile;
+    QString recordFile;
+    bool degPerSec = false;
+    TCurrentValues display;
+    double firstTime = 0.0;
+    bool firstSeen = false;
+    int32_t pointCount = 0;
+    int32_t chartStep = 0;
+    int32_t chartCounter = 0;
+    int32_t labelStep = 0;
+    int32_t labelCounter = 0;
+    double hourFactor = 3600.0;
+    bool recording = false;
+
+    // --- Part of the window's operations, public for the program and tests ---
+    void ApplyOptions();
+    void EnableControls(bool idle);
+    void ClearSeries();
+    void UpdateLabels();
+    void AddChartPoints();
+    void TrimChart();
+    void IdleUpdate();
+    void ShowRecording(ShowForm form);
+    void ShowWindowStatistics(double start, double end);
+    int TimerDelay() const { return timerDelay_; }
+
+    // Handlers.
+    void FormShow();
+    void ac_openExecute();
+    void ac_printExecute();
+    void ac_exportExecute();
+    void ac_exitExecute();
+    void ac_startExecute();
+    void ac_stopExecute();
+    void ac_optionExecute();
+    void ac_calcExecute();
+    void ac_aboutExecute();
+    void ac_shellExecute();
+    void change_portChange(int index);
+    void change_samChange(int index);
+    void SeriesBoxClick(int series);
+    void ch_tempClick();
+    void BtnApClick();
+    void BtnAutoClick();
+    void TrDisplayChange(int position);
+    void BtnDimClick();
+    void BtnApMeanClick();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildPanel(QWidget* central);
+    void BuildChart(QWidget* central);
+    void ConnectHandlers();
+    // Runs one handler; an error it raises ends it and is shown in the general error box.
+    void Guarded(const std::function<void()>& handler);
+    template <typename Method, typename... Args>
+    void Handle(Method method, Args... args) {
+        Guarded([=, this] { (this->*method)(args...); });
+    }
+    void SaveOptions();
+    void WarnSettingsNotSaved();
+    void SetSeriesCaptions();
+    void ShowLoadStatus();
+    void ShowRunStatus();
+    void InstallIdleHandler();
+    char DecimalSeparator() const;
+    bool DialogPreconditions();
+    bool CalculateWindow();
+    // The dialogs; each gets its own copy of the settings and what it works on.
+    bool RunOptionDialog();
+    void RunExportDialog(const TOptionPro& option, const QString& dataFile, double begTime, double endTime);
+    void RunCalculationDialog(const TOptionPro& option, const QString& dataFile, double begTime, double endTime);
+    // Run control on the port, the timer and the worker.
+    void CreateRunControl();
+    bool FetchValues(TCurrentValues& values);
+    void PrepareRun();
+    void NameRecording(const QString& path);
+    void OpenPort();
+    bool PortOpen() const;
+    void BeginPolling();
+    void EndPolling();
+    void ClosePort();
+    void EndRunForClose();
+
+    UserPrompts& prompts_;
+    PrinterSetup* printerSetup_ = nullptr;
+    std::unique_ptr<PrinterSetup> desktopPrinterSetup_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<RegulationLauncher> regulation_;
+    std::function<QDateTime()> clock_;
+    QString settingsPath_;
+    bool shown_ = false;
+    int timerDelay_ = 1000;
+    bool running_ = false;
+    bool settingsWarned_ = false;
+    bool idleInstalled_ = false;
+    QString portName_ = QStringLiteral("COM1");
+    int32_t portSpeed_ = 115200;
+    QAction* gaugeAction_ = nullptr;
+    std::shared_ptr<TRecordingColumns> columns_;
+
+public:
+    // Controls, named as their objectName.
+    QAction* ac_open = nullptr;
+    QAction* ac_print = nullptr;
+    QAction* ac_export = nullptr;
+    QAction* ac_exit = nullptr;
+    QAction* ac_start = nullptr;
+    QAction* ac_stop = nullptr;
+    QAction* ac_option = nullptr;
+    QAction* ac_calc = nullptr;
+    QAction* ac_about = nullptr;
+    QAction* ac_shell = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QComboBox* change_port = nullptr;
+    QComboBox* change_sam = nullptr;
+    QProgressBar* CGauge1 = nullptr;
+    ChartAdapter* Chart1 = nullptr;
+    QGroupBox* panel_ctrl_info = nullptr;
+    QCheckBox* ch_x = nullptr;
+    QCheckBox* ch_y = nullptr;
+    QCheckBox* ch_z = nullptr;
+    QCheckBox* ch_ax = nullptr;
+    QCheckBox* ch_ay = nullptr;
+    QCheckBox* ch_az = nullptr;
+    QCheckBox* ch_temp = nullptr;
+    QLabel* l_x = nullptr;
+    QLabel* l_y = nullptr;
+    QLabel* l_z = nullptr;
+    QLabel* l_ax = nullptr;
+    QLabel* l_ay = nullptr;
+    QLabel* l_az = nullptr;
+    QLabel* l_sx = nullptr;
+    QLabel* l_sy = nullptr;
+    QLabel* l_sz = nullptr;
+    QLabel* lab_rx = nullptr;
+    QLabel* lab_ry = nullptr;
+    QLabel* lab_rz = nullptr;
+    QLabel* lab_temp = nullptr;
+    QLabel* lab_time = nullptr;
+    QLabel* lab_display = nullptr;
+    QPushButton* BtnDim = nullptr;
+    QPushButton* BtnAp = nullptr;
+    QPushButton* BtnAuto = nullptr;
+    QPushButton* BtnApMean = nullptr;
+    QLineEdit* e_max = nullptr;
+    QLineEdit* e_min = nullptr;
+    QLineEdit* e_mean = nullptr;
+    QSlider* TrDisplay = nullptr;
+    QLabel* statusCounters = nullptr;
+    TAboutFrm* AboutFrm = nullptr;
+};
+
+}  // namespace velmora

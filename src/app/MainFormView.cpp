@@ -1,0 +1,215 @@
+// The recorded-run view: loading a recording onto the chart, zoom statistics, printing, the unit
+// switch, the averaging time and the hand-over to the export and calculation dialogs.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "app/DisplayRules.h"
+#include "app/MainForm.h"
+#include "platform/gui/ChartAdapter.h"
+#include "platform/gui/LoadGauge.h"
+#include "platform/gui/PrinterSetup.h"
+#include "platform/gui/UserPrompts.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kCaptionPrefix = QStringLiteral("Velmora - ");
+
+}  // namespace
+
+void TMainFrm::ac_openExecute() {
+    const QString path = prompts_.OpenFileName(this, QStringLiteral("Open"), QStringLiteral("Untitled"),
+                                               QStringLiteral("*.tra (*.tra);;*.enf (*.enf)"));
+    if (path.isEmpty()) return;
+    shownFile = path;
+    ShowRecording(ShowForm::Open);
+}
+
+void TMainFrm::ShowRecording(ShowForm form) {
+    ClearSeries();
+    if (openFile.loaded) openFile.Clear();
+    const bool keepUnit = form == ShowForm::AveragingTime;  // that reload keeps the unit of the last one
+    openFile.option.Assign(options);
+    openFile.openName = QFile::encodeName(shownFile).toStdString();
+    if (!keepUnit) openFile.degPerSec = degPerSec;
+    Chart1->RedrawNow();
+    repaint();
+
+    auto columns = std::make_shared<TRecordingColumns>();
+    ProgressGauge gauge(CGauge1, gaugeAction_);
+    openFile.LoadFile(*columns, &gauge);
+    const bool loaded = openFile.loaded;
+    if (loaded) {
+        Chart1->ShowColumns(columns, columns->time.data(),
+                            {columns->rateX.data(), columns->rateY.data(), columns->rateZ.data(),
+                             columns->meanX.data(), columns->meanY.data(), columns->meanZ.data(),
+                             columns->temperature.data()},
+                            columns->size());
+        columns_ = std::move(columns);
+    }
+
+    const bool full = form == ShowForm::Open || form == ShowForm::CommandLine;
+    if (loaded && form != ShowForm::AveragingTime) {
+        setWindowTitle(kCaptionPrefix + shownFile);
+        Chart1->SetTitle(shownFile);
+        Chart1->SetTitleVisible(true);
+        Chart1->SetZoomAllowed(true);
+    }
+    if (loaded || form == ShowForm::AfterRun || form == ShowForm::AveragingTime) {
+        Chart1->Bottom().SetAutomatic(true);
+        Chart1->Left().SetAutomatic(true);
+    }
+    if (loaded && (full || form == ShowForm::UnitSwitch)) {
+        ac_calc->setEnabled(true);
+        ac_export->setEnabled(true);
+    }
+    if (loaded && full) ac_print->setEnabled(true);
+    if (loaded && (full || form == ShowForm::AfterRun)) ch_temp->setVisible(true);
+    Chart1->RedrawNow();
+    if (loaded) ShowLoadStatus();
+    if (loaded || form == ShowForm::AveragingTime) Chart1UndoZoom();
+}
+
+void TMainFrm::ShowLoadStatus() {
+    const std::size_t n = columns_ ? columns_->size() : 0;
+    if (n == 0) {
+        statusCounters->setText(QStringLiteral("0 records"));
+        return;
+    }
+    statusCounters->setText(QStringLiteral("%1 records, %2 s to %3 s")
+                                .arg(n)
+                                .arg(static_cast<double>(columns_->time.front()), 0, 'f', 3)
+                                .arg(static_cast<double>(columns_->time.back()), 0, 'f', 3));
+}
+
+void TMainFrm::ShowWindowStatistics(double start, double end) {
+    const ChartSeries& s1 = Chart1->Series(0);
+    if (s1.Count() < 3) return;
+    statistics.begTime = start;
+    statistics.endTime = end;
+    display = TCurrentValues{};
+    if (CalculateWindow()) {
+        display.averageX = statistics.average[0];
+        display.averageY = statistics.average[1];
+        display.averageZ = statistics.average[2];
+        display.rmsX = statistics.rms[0];
+        display.rmsY = statistics.rms[1];
+        display.rmsZ = statistics.rms[2];
+        display.sample.temperature = static_cast<float>(statistics.averageTemp);
+    }
+    UpdateLabels();
+}
+
+bool TMainFrm::CalculateWindow() {
+    const ChartSeries& s1 = Chart1->Series(0);
+    if (s1.Bound() && columns_) {
+        // A shown recording: straight from the columns the chart draws. Points before the window
+        // are skipped when the time pyramid proves that none of them is collected or ends the window.
+        const std::size_t n = columns_->size();
+        std::size_t skip = LowerIndex(s1.View(), statistics.begTime);
+        if (skip > 0) {
+            const float latest = Chart1->XPyramid().MinMax(0, skip).second;
+            if (!(latest < statistics.begTime && latest <= statistics.endTime)) skip = 0;
+        }
+        TStatColumns c;
+        c.time = columns_->time.data() + skip;
+        c.rateX = columns_->rateX.data() + skip;
+        c.rateY = columns_->rateY.data() + skip;
+        c.rateZ = columns_->rateZ.data() + skip;
+        c.temperature = columns_->temperature.data() + skip;
+        c.size = n - skip;
+        return statistics.CalculateColumns(c);
+    }
+    const ChartSeries& s2 = Chart1->Series(1);
+    const ChartSeries& s3 = Chart1->Series(2);
+    const ChartSeries& s7 = Chart1->Series(6);
+    auto y = [](const ChartSeries& s, std::size_t i) { return i < s.Count() ? static_cast<float>(s.Y(i)) : 0.0f; };
+    for (std::size_t i = 0; i < s1.Count() && !statistics.pastEnd; ++i)
+        statistics.AddPoint(TSample{static_cast<float>(s1.X(i)), y(s1, i), y(s2, i), y(s3, i), y(s7, i)});
+    return statistics.Calculate();
+}
+
+void TMainFrm::Chart1Zoom() { ShowWindowStatistics(Chart1->Bottom().Minimum(), Chart1->Bottom().Maximum()); }
+
+void TMainFrm::Chart1UndoZoom() {
+    const ChartSeries& s1 = Chart1->Series(0);
+    if (s1.Count() == 0) return;
+    ShowWindowStatistics(s1.X(0) - 1.0, s1.X(s1.Count() - 1) + 1.0);
+}
+
+void TMainFrm::ac_printExecute() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setFullPage(true);
+    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (!printerSetup_->Exec(*printer_, this)) return;
+    const QPageLayout::Orientation previous = printer_->pageLayout().orientation();
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    Chart1->Print(*printer_);
+    printer_->setPageOrientation(previous);
+}
+
+bool TMainFrm::DialogPreconditions() {
+    if (!openFile.loaded || Chart1->Series(0).Count() == 0) return false;
+    bool anyActive = false;
+    for (int i = 0; i < ChartAdapter::kSeries; ++i) anyActive = anyActive || Chart1->Series(i).Active();
+    if (!anyActive) ch_x->setChecked(true);  // its handler shows rate X and stores the choice
+    return true;
+}
+
+void TMainFrm::ac_exportExecute() {
+    if (!DialogPreconditions()) return;
+    RunExportDialog(openFile.option, shownFile, Chart1->Bottom().Minimum(), Chart1->Bottom().Maximum());
+}
+
+void TMainFrm::ac_calcExecute() {
+    if (!DialogPreconditions()) return;
+    RunCalculationDialog(openFile.option, shownFile, Chart1->Bottom().Minimum(), Chart1->Bottom().Maximum());
+}
+
+void TMainFrm::SetSeriesCaptions() {
+    const QString unit = degPerSec ? QStringLiteral("°/sec") : QStringLiteral("°/h");
+    BtnDim->setText(degPerSec ? QStringLiteral("°/h") : QStringLiteral("°/sec"));
+    const char axes[3] = {'X', 'Y', 'Z'};
+    QCheckBox* rates[3] = {ch_x, ch_y, ch_z};
+    QCheckBox* means[3] = {ch_ax, ch_ay, ch_az};
+    QLabel* rms[3] = {lab_rx, lab_ry, lab_rz};
+    for (int i = 0; i < 3; ++i) {
+        const QChar axis = QLatin1Char(axes[i]);
+        rates[i]->setText(QStringLiteral("Rate %1, %2").arg(axis).arg(unit));
+        means[i]->setText(QStringLiteral("Average rate %1, %2").arg(axis).arg(unit));
+        rms[i]->setText(QStringLiteral("RMS %1, %2").arg(axis).arg(unit));
+    }
+    Chart1->Left().SetTitle(QStringLiteral("Rate, %1").arg(unit));
+}
+
+void TMainFrm::BtnDimClick() {
+    degPerSec = !degPerSec;
+    SetSeriesCaptions();
+    if (!openFile.loaded)
+        ClearSeries();
+    else
+        ShowRecording(ShowForm::UnitSwitch);
+}
+
+void TMainFrm::BtnApMeanClick() {
+    if (e_mean->text().isEmpty()) e_mean->setText(QStringLiteral("50"));
+    long long n = ReadInt(e_mean->text());
+    if (n <= 0 || n > 500) n = 50;
+    e_mean->setText(QString::number(n));
+    if (n == options.meanTime) return;
+    options.meanTime = static_cast<int32_t>(n);
+    SaveOptions();
+    if (openFile.loaded) ShowRecording(ShowForm::AveragingTime);
+}
+
+}  // namespace velmora

@@ -1,0 +1,349 @@
+#include "platform/gui/ChartAdapter.h"
+
+#include <QKeyEvent>
+#include <QPrinter>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace velmora {
+
+// --- series ---------------------------------------------------------------------------------
+
+void ChartSeries::Clear() {
+    xs_.clear();
+    ys_.clear();
+    head_ = 0;
+    owner_.reset();
+    xColumn_ = yColumn_ = nullptr;
+    columnCount_ = 0;
+    yPyramid_ = xPyramid_ = nullptr;
+    graph_->data()->clear();
+}
+
+void ChartSeries::Add(double x, double y) {
+    if (Bound()) Clear();  // a live point never joins a shown recording
+    xs_.push_back(x);
+    ys_.push_back(y);
+}
+
+void ChartSeries::DeleteFirst() {
+    if (Bound()) {
+        Clear();
+        return;
+    }
+    if (head_ >= xs_.size()) return;
+    ++head_;
+    // Compact once half of the storage is dead, so deleting from the front stays O(1) on average.
+    if (head_ > 1024 && head_ * 2 > xs_.size()) {
+        xs_.erase(xs_.begin(), xs_.begin() + static_cast<std::ptrdiff_t>(head_));
+        ys_.erase(ys_.begin(), ys_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+}
+
+std::size_t ChartSeries::Count() const { return Bound() ? columnCount_ : xs_.size() - head_; }
+
+double ChartSeries::X(std::size_t i) const { return Bound() ? xColumn_[i] : xs_[head_ + i]; }
+
+double ChartSeries::Y(std::size_t i) const { return Bound() ? yColumn_[i] : ys_[head_ + i]; }
+
+bool ChartSeries::Active() const { return graph_->visible(); }
+
+void ChartSeries::SetActive(bool active) { graph_->setVisible(active); }
+
+void ChartSeries::Bind(std::shared_ptr<const void> owner, const float* x, const float* y, std::size_t count,
+                       const MinMaxPyramid* yPyramid, const MinMaxPyramid* xPyramid) {
+    Clear();
+    if (x == nullptr || y == nullptr) return;
+    owner_ = std::move(owner);
+    xColumn_ = x;
+    yColumn_ = y;
+    columnCount_ = count;
+    yPyramid_ = yPyramid;
+    xPyramid_ = xPyramid;
+}
+
+SeriesView ChartSeries::View() const {
+    SeriesView v;
+    v.count = Count();
+    if (Bound()) {
+        v.xf = xColumn_;
+        v.yf = yColumn_;
+        v.pyramid = yPyramid_;
+    } else {
+        v.xd = xs_.data() + head_;
+        v.yd = ys_.data() + head_;
+    }
+    return v;
+}
+
+namespace {
+
+bool Finite(double mn, double mx) { return std::isfinite(mn) && std::isfinite(mx) && mn <= mx; }
+
+bool ScanBounds(const double* v, std::size_t n, double& mn, double& mx) {
+    mn = std::numeric_limits<double>::infinity();
+    mx = -mn;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (v[i] < mn) mn = v[i];
+        if (v[i] > mx) mx = v[i];
+    }
+    return Finite(mn, mx);
+}
+
+}  // namespace
+
+bool ChartSeries::XBounds(double& mn, double& mx) const {
+    if (Count() == 0) return false;
+    if (Bound() && xPyramid_) {
+        const auto r = xPyramid_->MinMax(0, columnCount_);
+        mn = r.first;
+        mx = r.second;
+        return Finite(mn, mx);
+    }
+    if (Bound()) {
+        mn = X(0);
+        mx = X(Count() - 1);
+        return Finite(mn, mx);
+    }
+    return ScanBounds(xs_.data() + head_, Count(), mn, mx);
+}
+
+bool ChartSeries::YBounds(double& mn, double& mx) const {
+    if (Count() == 0) return false;
+    if (Bound()) {
+        const auto r = View().YRange(0, columnCount_);
+        mn = r.first;
+        mx = r.second;
+        return Finite(mn, mx);
+    }
+    return ScanBounds(ys_.data() + head_, Count(), mn, mx);
+}
+
+// --- axes -----------------------------------------------------------------------------------
+
+void ChartAxis::SetRange(double minimum, double maximum) {
+    automatic_ = false;
+    axis_->setRange(minimum, maximum);
+}
+
+double ChartAxis::Minimum() const { return axis_->range().lower; }
+double ChartAxis::Maximum() const { return axis_->range().upper; }
+void ChartAxis::SetVisible(bool visible) { axis_->setVisible(visible); }
+bool ChartAxis::Visible() const { return axis_->visible(); }
+void ChartAxis::SetTitle(const QString& title) { axis_->setLabel(title); }
+QString ChartAxis::Title() const { return axis_->label(); }
+
+// --- chart ----------------------------------------------------------------------------------
+
+namespace {
+
+const QColor kSeriesColours[ChartAdapter::kSeries] = {
+    QColor(255, 0, 0), QColor(0, 128, 0),   QColor(0, 0, 255),  QColor(0, 0, 0),
+    QColor(255, 128, 0), QColor(128, 128, 64), QColor(255, 0, 255)};
+
+void StyleAxis(QCPAxis* axis) {
+    axis->grid()->setPen(QPen(Qt::black, 0, Qt::DotLine));
+    axis->grid()->setSubGridVisible(false);
+}
+
+}  // namespace
+
+ChartAdapter::ChartAdapter(QWidget* parent)
+    : QObject(parent),
+      plot_(new QCustomPlot(parent)),
+      title_(nullptr),
+      bottom_(plot_->xAxis),
+      left_(plot_->yAxis),
+      right_(plot_->yAxis2) {
+    plot_->setBackground(Qt::white);
+    plot_->axisRect()->setBackground(Qt::white);
+    plot_->setInteractions(QCP::Interactions());  // no panning, no wheel zoom, no selection
+    plot_->setSelectionRectMode(QCP::srmNone);
+    plot_->setFocusPolicy(Qt::StrongFocus);
+    plot_->setNoAntialiasingOnDrag(true);
+    StyleAxis(plot_->xAxis);
+    StyleAxis(plot_->yAxis);
+    plot_->yAxis2->grid()->setVisible(false);
+    plot_->yAxis2->setVisible(false);
+    plot_->xAxis2->setVisible(false);
+
+    title_ = new QCPTextElement(plot_, QString());
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(13);
+    title_->setFont(titleFont);
+    title_->setTextColor(Qt::black);
+    title_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+
+    for (int i = 0; i < kSeries; ++i) {
+        QCPAxis* valueAxis = i == kSeries - 1 ? plot_->yAxis2 : plot_->yAxis;
+        QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
+        graph->setPen(QPen(kSeriesColours[i], 0));
+        graph->setLineStyle(QCPGraph::lsLine);
+        graph->setScatterStyle(QCPScatterStyle::ssNone);
+        graph->setVisible(false);
+        series_[static_cast<std::size_t>(i)] = std::make_unique<ChartSeries>(graph);
+    }
+
+    connect(plot_, &QCustomPlot::beforeReplot, this, [this] { ApplyAutomaticRanges(); });
+    connect(plot_, &QCustomPlot::afterLayout, this, [this] { RefreshData(plot_->axisRect()->width()); });
+    connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect& rect, QMouseEvent* event) { SelectionDone(rect, event); });
+    connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
+        if (zoomAllowed_) UndoZoom();
+    });
+    plot_->installEventFilter(this);
+}
+
+ChartAdapter::~ChartAdapter() = default;
+
+void ChartAdapter::ShowColumns(std::shared_ptr<const void> owner, const float* x,
+                               const std::array<const float*, kSeries>& y, std::size_t count) {
+    for (auto& s : series_) s->Clear();
+    xPyramid_.Clear();
+    for (auto& p : yPyramids_) p.Clear();
+    if (x == nullptr) return;
+    // The pyramids are independent passes over big columns; build them side by side.
+    std::vector<std::thread> builders;
+    builders.emplace_back([&] { xPyramid_.Build(x, count); });
+    for (std::size_t i = 0; i < series_.size(); ++i)
+        if (y[i]) builders.emplace_back([&, i] { yPyramids_[i].Build(y[i], count); });
+    for (auto& t : builders) t.join();
+    for (std::size_t i = 0; i < series_.size(); ++i)
+        if (y[i]) series_[i]->Bind(owner, x, y[i], count, &yPyramids_[i], &xPyramid_);
+}
+
+void ChartAdapter::SetTitle(const QString& text) { title_->setText(text); }
+QString ChartAdapter::Title() const { return title_->text(); }
+bool ChartAdapter::TitleVisible() const { return titleVisible_; }
+
+void ChartAdapter::SetTitleVisible(bool visible) {
+    if (visible == titleVisible_) return;
+    titleVisible_ = visible;
+    // A hidden layout element would still take its row; the title leaves the layout instead.
+    if (visible) {
+        plot_->plotLayout()->insertRow(0);
+        plot_->plotLayout()->addElement(0, 0, title_);
+    } else {
+        plot_->plotLayout()->take(title_);
+        plot_->plotLayout()->simplify();
+    }
+    title_->setVisible(visible);
+}
+
+void ChartAdapter::SetZoomAllowed(bool allowed) {
+    zoomAllowed_ = allowed;
+    plot_->setSelectionRectMode(allowed ? QCP::srmCustom : QCP::srmNone);
+}
+
+void ChartAdapter::Zoom(double xMin, double xMax, double yMin, double yMax) {
+    bottom_.SetRange(std::min(xMin, xMax), std::max(xMin, xMax));
+    left_.SetRange(std::min(yMin, yMax), std::max(yMin, yMax));
+    RedrawNow();
+    emit zoomed();
+}
+
+void ChartAdapter::UndoZoom() {
+    bottom_.SetAutomatic(true);
+    left_.SetAutomatic(true);
+    right_.SetAutomatic(true);
+    RedrawNow();
+    emit undoZoomed();
+}
+
+void ChartAdapter::SelectionDone(const QRect& rect, QMouseEvent*) {
+    if (!zoomAllowed_) return;
+    const QPoint start = rect.topLeft(), end = rect.bottomRight();
+    // Dragged towards the upper left: undo, as users of such charts expect.
+    if (end.x() < start.x() && end.y() < start.y()) {
+        UndoZoom();
+        return;
+    }
+    if (std::abs(end.x() - start.x()) < 3 || std::abs(end.y() - start.y()) < 3) return;
+    Zoom(plot_->xAxis->pixelToCoord(start.x()), plot_->xAxis->pixelToCoord(end.x()),
+         plot_->yAxis->pixelToCoord(start.y()), plot_->yAxis->pixelToCoord(end.y()));
+}
+
+bool ChartAdapter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == plot_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && zoomAllowed_) {
+        UndoZoom();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChartAdapter::Redraw() { plot_->replot(QCustomPlot::rpQueuedReplot); }
+
+void ChartAdapter::RedrawNow() { plot_->replot(QCustomPlot::rpImmediateRefresh); }
+
+namespace {
+
+void SetAutoRange(ChartAxis& axis, bool any, double mn, double mx) {
+    if (!axis.Automatic() || !any) return;
+    if (mn == mx) {
+        mn -= 1.0;
+        mx += 1.0;
+    }
+    axis.Axis()->setRange(mn, mx);
+}
+
+void Widen(bool& any, double& mn, double& mx, double lo, double hi) {
+    mn = any ? std::min(mn, lo) : lo;
+    mx = any ? std::max(mx, hi) : hi;
+    any = true;
+}
+
+}  // namespace
+
+void ChartAdapter::ApplyAutomaticRanges() {
+    bool anyX = false, anyL = false, anyR = false;
+    double xMin = 0, xMax = 0, lMin = 0, lMax = 0, rMin = 0, rMax = 0;
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        const ChartSeries& s = *series_[i];
+        if (!s.Active()) continue;
+        double lo, hi;
+        if (s.XBounds(lo, hi)) Widen(anyX, xMin, xMax, lo, hi);
+        if (!s.YBounds(lo, hi)) continue;
+        if (s.Graph()->valueAxis() == plot_->yAxis2)
+            Widen(anyR, rMin, rMax, lo, hi);
+        else
+            Widen(anyL, lMin, lMax, lo, hi);
+    }
+    SetAutoRange(bottom_, anyX, xMin, xMax);
+    SetAutoRange(left_, anyL, lMin, lMax);
+    SetAutoRange(right_, anyR, rMin, rMax);
+}
+
+void ChartAdapter::RefreshData(int columns) {
+    const QCPRange range = plot_->xAxis->range();
+    for (auto& s : series_) {
+        QCPGraph* graph = s->Graph();
+        if (!s->Active() || s->Count() == 0) {
+            if (!graph->data()->isEmpty()) graph->data()->clear();
+            continue;
+        }
+        Envelope(s->View(), range.lower, range.upper, std::max(columns, 1), keys_, values_);
+        graph->setData(QVector<double>(keys_.begin(), keys_.end()), QVector<double>(values_.begin(), values_.end()),
+                       true);
+    }
+}
+
+void ChartAdapter::Print(QPrinter& printer) {
+    QCPPainter painter;
+    if (!painter.begin(&printer)) return;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    const QRect page = painter.viewport();
+    ApplyAutomaticRanges();
+    RefreshData(page.width());
+    plot_->toPainter(&painter, page.width(), page.height());
+    painter.end();
+    RefreshData(plot_->axisRect()->width());
+}
+
+}  // namespace velmora

@@ -1,0 +1,149 @@
+#pragma once
+// The chart of the main window on QCustomPlot, offering what the window asks of a chart: series with
+// clear, add, delete first, count, point access and an active flag; axes with range, automatic mode,
+// visibility and title; a title; zoom by a dragged rectangle and its undo; printing.
+// A series holds either its own points (the live chart) or a view of shared float columns (a shown
+// recording); the latter is drawn from a min/max pyramid so that any zoom costs the chart's width.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/MinMaxPyramid.h"
+
+class QCustomPlot;
+class QCPAxis;
+class QCPGraph;
+class QCPTextElement;
+class QPrinter;
+class QWidget;
+class QRect;
+class QMouseEvent;
+
+namespace velmora {
+
+class ChartSeries {
+public:
+    explicit ChartSeries(QCPGraph* graph) : graph_(graph) {}
+
+    void Clear();
+    void Add(double x, double y);
+    void DeleteFirst();
+    std::size_t Count() const;
+    double X(std::size_t i) const;
+    double Y(std::size_t i) const;
+    bool Active() const;
+    void SetActive(bool active);
+
+    // A view of `count` shared values; `owner` keeps them alive, the pyramids are the caller's.
+    void Bind(std::shared_ptr<const void> owner, const float* x, const float* y, std::size_t count,
+              const MinMaxPyramid* yPyramid, const MinMaxPyramid* xPyramid);
+    bool Bound() const { return yColumn_ != nullptr; }
+    const float* XColumn() const { return xColumn_; }
+    const float* YColumn() const { return yColumn_; }
+
+    SeriesView View() const;
+    // Data bounds of x and y, false when the series is empty.
+    bool XBounds(double& mn, double& mx) const;
+    bool YBounds(double& mn, double& mx) const;
+    QCPGraph* Graph() const { return graph_; }
+
+private:
+    QCPGraph* graph_;
+    // Own points; points before head_ have been deleted and are compacted away now and then.
+    std::vector<double> xs_, ys_;
+    std::size_t head_ = 0;
+    std::shared_ptr<const void> owner_;
+    const float* xColumn_ = nullptr;
+    const float* yColumn_ = nullptr;
+    std::size_t columnCount_ = 0;
+    const MinMaxPyramid* yPyramid_ = nullptr;
+    const MinMaxPyramid* xPyramid_ = nullptr;
+};
+
+class ChartAxis {
+public:
+    explicit ChartAxis(QCPAxis* axis) : axis_(axis) {}
+
+    void SetRange(double minimum, double maximum);  // also ends automatic mode
+    void SetAutomatic(bool automatic) { automatic_ = automatic; }
+    bool Automatic() const { return automatic_; }
+    double Minimum() const;
+    double Maximum() const;
+    void SetVisible(bool visible);
+    bool Visible() const;
+    void SetTitle(const QString& title);
+    QString Title() const;
+    QCPAxis* Axis() const { return axis_; }
+
+private:
+    QCPAxis* axis_;
+    bool automatic_ = true;
+};
+
+class ChartAdapter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSeries = 7;
+
+    explicit ChartAdapter(QWidget* parent);
+    ~ChartAdapter() override;
+
+    QCustomPlot* Widget() const { return plot_; }
+    ChartSeries& Series(int index) { return *series_[static_cast<std::size_t>(index)]; }
+    const ChartSeries& Series(int index) const { return *series_[static_cast<std::size_t>(index)]; }
+    ChartAxis& Bottom() { return bottom_; }
+    ChartAxis& Left() { return left_; }
+    ChartAxis& Right() { return right_; }
+
+    // Shows shared columns: x for all series and one y column per series (nullptr leaves it empty).
+    void ShowColumns(std::shared_ptr<const void> owner, const float* x, const std::array<const float*, kSeries>& y,
+                     std::size_t count);
+
+    // The pyramid over the shared x column of ShowColumns.
+    const MinMaxPyramid& XPyramid() const { return xPyramid_; }
+
+    void SetTitle(const QString& text);
+    QString Title() const;
+    void SetTitleVisible(bool visible);
+    bool TitleVisible() const;
+
+    void SetZoomAllowed(bool allowed);
+    bool ZoomAllowed() const { return zoomAllowed_; }
+    // What a dragged rectangle does, in axis coordinates: both axes take the rectangle, then zoomed().
+    void Zoom(double xMin, double xMax, double yMin, double yMax);
+    // Axes automatic again, then undoZoomed().
+    void UndoZoom();
+
+    void Redraw();     // coalesced with other redraws in the next event-loop pass
+    void RedrawNow();  // draws at once
+    // One page, stretched to the printer's paint rectangle.
+    void Print(QPrinter& printer);
+
+signals:
+    void zoomed();
+    void undoZoomed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyAutomaticRanges();
+    void RefreshData(int columns);
+    void SelectionDone(const QRect& rect, QMouseEvent* event);
+
+    QCustomPlot* plot_;
+    QCPTextElement* title_;
+    bool titleVisible_ = false;
+    bool zoomAllowed_ = false;
+    std::array<std::unique_ptr<ChartSeries>, kSeries> series_;
+    ChartAxis bottom_, left_, right_;
+    MinMaxPyramid xPyramid_;
+    std::array<MinMaxPyramid, kSeries> yPyramids_;
+    std::vector<double> keys_, values_;
+};
+
+}  // namespace velmora

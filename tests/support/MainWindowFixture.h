@@ -1,0 +1,56 @@
+#pragma once
+// The main window as a user meets it: a private settings file, scripted message boxes and dialogs,
+// shown offscreen. Controls are found by objectName.
+
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "platform/gui/ChartAdapter.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
+
+namespace velmora::test {
+
+struct MainWindow {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainFrm> w;
+
+    std::string Settings() const { return dir.File("Velmora.ini"); }
+
+    // `prepare` may write the settings file or set up the window before its first show.
+    template <typename Prepare>
+    void Show(const QString& tail, Prepare prepare) {
+        w = std::make_unique<TMainFrm>(prompts);
+        w->SetSettingsPath(QString::fromStdString(Settings()));
+        w->SetCommandLineTail(tail);
+        prepare(*w);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    void Show(const QString& tail = QString()) {
+        Show(tail, [](TMainFrm&) {});
+    }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) const {
+        T* found = w->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
+    }
+    QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
+    ChartSeries& Series(int i) const { return w->Chart().Series(i); }
+};
+
+// Settings written through the program's own settings record.
+template <typename Edit>
+void WriteSettings(const std::string& path, Edit edit) {
+    TOptionPro o;
+    o.fileName = path;
+    edit(o);
+    o.Save();
+}
+
+}  // namespace velmora::test
