@@ -134,6 +134,21 @@ int32_t SlipFrame(const uint8_t* payload, int32_t length, uint8_t* out, int32_t 
     return n;
 }
 
+int32_t SlipContent(const uint8_t* frame, int32_t length, uint8_t* out) {
+    int32_t n = 0;
+    for (int32_t i = 1; i < length - 1; ++i) {
+        uint8_t b = frame[i];
+        // A lone ESC at the end stays as it is; an unknown escape keeps the byte after it.
+        // Either way the pair is one content byte and the CRC decides.
+        if (b == kEsc && i + 1 < length - 1) {
+            const uint8_t next = frame[++i];
+            b = next == kEscEnd ? kEnd : next == kEscEsc ? kEsc : next;
+        }
+        out[n++] = b;
+    }
+    return n;
+}
+
 void TPaket::MakeFrame(const uint8_t* payload, int32_t length) {
     requestLength = SlipFrame(payload, length, requestFrame, kRequestCapacity);
 }
@@ -158,17 +173,7 @@ TFrameResult TPaket::CheckTrigger(const uint8_t* frame, int32_t length) {
 
 TFrameResult TPaket::CheckSlip(const uint8_t* frame, int32_t length) {
     if (length < 2 || length > kMaxFrameSize) return TFrameResult::Bad;
-    int32_t n = 0;
-    for (int32_t i = 1; i < length - 1; ++i) {
-        uint8_t b = frame[i];
-        // A lone ESC at the end stays as it is; an unknown escape keeps the byte after it.
-        // Either way the pair is one content byte and the CRC decides.
-        if (b == kEsc && i + 1 < length - 1) {
-            const uint8_t next = frame[++i];
-            b = next == kEscEnd ? kEnd : next == kEscEsc ? kEsc : next;
-        }
-        answer[n++] = b;
-    }
+    const int32_t n = SlipContent(frame, length, answer);
     if (n <= 2) return TFrameResult::Bad;  // no packet type to look at
     if ((answer[2] & kTypeMask) != kDataAnswer) return TFrameResult::Ignored;
     if (n < kAnswerHeader + kCrcSize) return TFrameResult::Bad;

@@ -31,6 +31,10 @@ inline constexpr int32_t kWriteBlock = 10;
 // END. Returns the frame length, 0 when `capacity` (at least 2 x (length + 2) + 2) is too small.
 int32_t SlipFrame(const uint8_t* payload, int32_t length, uint8_t* out, int32_t capacity);
 
+// The content of a whole SLIP frame (opening END to closing END inclusive), unstuffed into `out`
+// (room for length - 2 bytes). Returns the content length.
+int32_t SlipContent(const uint8_t* frame, int32_t length, uint8_t* out);
+
 // What one frame came to; ParseFrame's bool is "not Bad".
 enum class TFrameResult { Bad, Ignored, Decoded };
 
