@@ -1,0 +1,111 @@
+#include "SimPty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace velmora::sim {
+
+Pty::~Pty() {
+    if (master_ >= 0) ::close(master_);
+}
+
+bool Pty::Open(std::string& error) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    const char* name = ::ptsname(master_);
+    if (name == nullptr) {
+        error = "cannot name the pseudo-terminal";
+        return false;
+    }
+    slave_ = name;
+    // Raw bytes both ways: no echo, no line editing, no CR/LF translation. The slave is opened
+    // and closed once so that the master reports a hang-up until a program opens it.
+    const int slave = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0) {
+        error = "cannot open " + slave_ + ": " + std::strerror(errno);
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    ::close(slave);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool Pty::WriteAll(const uint8_t* data, std::size_t n, int stopFd) {
+    while (n > 0) {
+        const ssize_t written = ::write(master_, data, n);
+        if (written > 0) {
+            data += written;
+            n -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+        // The program is not reading: wait for room, but not past a stop or a hang-up.
+        pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(fds, 2, 100) < 0 && errno != EINTR) return false;
+        if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 || (fds[1].revents & POLLIN) != 0) return false;
+    }
+    return true;
+}
+
+PtyLink::~PtyLink() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path_, ec) && std::filesystem::read_symlink(path_, ec) == target_)
+        std::filesystem::remove(path_, ec);
+}
+
+bool PtyLink::Make(const std::string& path, const std::string& target, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            error = path + " exists and is not a symlink";
+            return false;
+        }
+        ::unlink(path.c_str());  // a link left by an earlier run
+    }
+    if (::symlink(target.c_str(), path.c_str()) != 0) {
+        error = "cannot create the link " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    target_ = target;
+    return true;
+}
+
+StopSignals::StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    fd_ = ::signalfd(-1, &set, SFD_CLOEXEC);
+}
+
+StopSignals::~StopSignals() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool StopSignals::Raised() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+}  // namespace velmora::sim

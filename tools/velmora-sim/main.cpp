@@ -1,0 +1,324 @@
+// velmora-sim: a three-axis gyroscope on a pseudo-terminal, for runs without the device.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Cli.h"
+#include "SimLog.h"
+#include "SimPty.h"
+#include "acquisition/SimDevice.h"
+
+namespace {
+
+using namespace velmora;
+using velmora::cli::ParsedArgs;
+
+constexpr const char* kHelp = R"(usage: velmora-sim [OPTIONS]
+
+A simulated three-axis gyroscope on a pseudo-terminal. The first line on stdout is the path of the
+terminal to open as the serial port; the simulator then serves until SIGTERM or SIGINT, or until
+--seconds have passed, and prints its counts as JSON on stderr.
+
+Line:
+  --mode normal|one-command|trigger   mode of work (normal)
+  --address N          device address, 0-255 (100); requests for other addresses go unanswered
+  --command N          command code of One command mode (10)
+  --time float|ulong   device time as float seconds or as a 32-bit count (float)
+  --time-scale S       seconds per count of a ulong time (4.340277e-6)
+  --time-start S       device time at the start (0)
+  --fallback-every S   the device time restarts from --time-start every S seconds (0: never)
+  --impulse-hz N       Trigger frames per second (100)
+  --trigger-delay S    Trigger: start streaming S seconds after the program opens the line (0.2)
+  --link PATH          also make PATH a symlink to the terminal (an existing symlink is replaced)
+  --seconds S          stop after S seconds (0: run until killed)
+
+Signal (rates in deg/h unless stated):
+  --seed N             seed of every random draw; the same seed repeats a run (1)
+  --bias X,Y,Z         constant bias per axis (0.3,-0.2,0.5)
+  --latitude DEG       earth rate: X north gets its horizontal, Z up its vertical part (51.55)
+  --arw N              angle random walk, deg/sqrt(h) (0.01)
+  --bias-instability B Allan deviation floor of the bias wander (0.005)
+  --bias-time S        correlation time of the bias wander, s (100)
+  --temp-start C       temperature at the start, deg C (25)
+  --temp-ramp C        temperature change per hour, deg C (1)
+  --temp-coeff K       rate change per deg C of warming (0.01)
+
+Faults (probabilities 0-1 per frame, seeded):
+  --bad-crc P          frame sent with a broken CRC
+  --noise P            1-8 stray bytes (never 0xC0) before a frame
+  --split P            frame written in 2-4 pieces, 2 ms apart
+  --drop P             request left unanswered
+
+Log:
+  --log FILE           every sample the program records from what was sent, in the recording format
+  --log-rate N         the log's header (default: --impulse-hz)
+  --fault-time S       the program's offset per device-time fall-back, for the logged times (100)
+
+The log holds the sample the program's codec decodes from each good frame written in full, with
+the time it gives: with the device's time (Normal with the time address 24, One command) the time
+rule for float or ulong, including --fault-time after a fall-back of more than 5 s; in Trigger mode
+the count of impulses times 1/--impulse-hz from the program's opening of the line; for a Normal
+request without the time address, the seconds since the program opened the line. Frames with a
+broken CRC and unanswered requests are not in it. Each opening of the line starts a new run.
+Device parameter addresses: 24 time, 0 rate X, 1 rate Y, 2 rate Z, 3 temperature; others read 0.
+)";
+
+struct Settings {
+    SimDeviceConfig device;
+    double triggerDelay = 0.2;
+    double seconds = 0.0;
+    int32_t logRate = 0;
+    std::string log, link;
+};
+
+struct Number {
+    const char* name;
+    double* value;
+    double min, max;
+    bool integer;
+};
+
+bool ParseNumbers(const ParsedArgs& args, const std::vector<Number>& numbers, std::string& error) {
+    for (const Number& n : numbers) {
+        if (!args.Has(n.name)) continue;
+        double v = 0.0;
+        long long i = 0;
+        const std::string text = args.Value(n.name);
+        const bool ok = n.integer ? cli::ParseInt(text, i) : cli::ParseDouble(text, v);
+        if (n.integer) v = static_cast<double>(i);
+        if (!ok || !std::isfinite(v) || v < n.min || v > n.max) {
+            error = "--" + std::string(n.name) + ": bad value '" + text + "'";
+            return false;
+        }
+        *n.value = v;
+    }
+    return true;
+}
+
+bool ParseTriple(const std::string& text, double (&out)[3]) {
+    std::size_t from = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t comma = text.find(',', from);
+        if ((i < 2) != (comma != std::string::npos)) return false;
+        if (!cli::ParseDouble(text.substr(from, comma - from), out[i]) || !std::isfinite(out[i])) return false;
+        from = comma + 1;
+    }
+    return true;
+}
+
+bool ParseSettings(const ParsedArgs& args, Settings& s, std::string& error) {
+    SimDeviceConfig& d = s.device;
+    SimSignalConfig& g = d.signal;
+    const std::string mode = args.Value("mode", "normal");
+    if (mode == "normal") d.mode = SimMode::Normal;
+    else if (mode == "one-command") d.mode = SimMode::OneCommand;
+    else if (mode == "trigger") d.mode = SimMode::Trigger;
+    else return error = "--mode: normal, one-command or trigger", false;
+    const std::string time = args.Value("time", "float");
+    if (time == "float") d.timeFormat = SimTimeFormat::Float;
+    else if (time == "ulong") d.timeFormat = SimTimeFormat::Ulong;
+    else return error = "--time: float or ulong", false;
+    if (args.Has("bias") && !ParseTriple(args.Value("bias"), g.biasDegH))
+        return error = "--bias: three numbers X,Y,Z", false;
+
+    double address = d.address, command = d.command, faultTime = d.faultTime, impulseHz = d.impulseHz;
+    double seed = 1.0, logRate = 0.0;
+    constexpr double kBig = 1e12;
+    const std::vector<Number> numbers = {
+        {"address", &address, 0, 255, true},
+        {"command", &command, 0, 255, true},
+        {"time-scale", &d.timeScale, 1e-12, 1e3, false},
+        {"time-start", &d.timeStart, 0, kBig, false},
+        {"fallback-every", &d.fallbackEvery, 0, kBig, false},
+        {"fault-time", &faultTime, -2147483648.0, 2147483647.0, true},
+        {"impulse-hz", &impulseHz, 1, 100000, true},
+        {"trigger-delay", &s.triggerDelay, 0, 3600, false},
+        {"seconds", &s.seconds, 0, kBig, false},
+        {"seed", &seed, 0, 9007199254740992.0, true},
+        {"latitude", &g.latitudeDeg, -90, 90, false},
+        {"arw", &g.arwDegRtH, 0, 1e6, false},
+        {"bias-instability", &g.biasInstabilityDegH, 0, 1e6, false},
+        {"bias-time", &g.biasCorrelationS, 1e-3, kBig, false},
+        {"temp-start", &g.temperatureStartC, -273, 1000, false},
+        {"temp-ramp", &g.temperatureRampCH, -1e4, 1e4, false},
+        {"temp-coeff", &g.temperatureCoeffDegHC, -1e6, 1e6, false},
+        {"bad-crc", &d.faults.badCrc, 0, 1, false},
+        {"noise", &d.faults.noise, 0, 1, false},
+        {"split", &d.faults.split, 0, 1, false},
+        {"drop", &d.faults.drop, 0, 1, false},
+        {"log-rate", &logRate, 1, 2147483647.0, true},
+    };
+    if (!ParseNumbers(args, numbers, error)) return false;
+    d.address = static_cast<uint8_t>(address);
+    d.command = static_cast<uint8_t>(command);
+    d.faultTime = static_cast<int32_t>(faultTime);
+    d.impulseHz = static_cast<int32_t>(impulseHz);
+    d.seed = static_cast<uint64_t>(seed);
+    s.logRate = logRate > 0.0 ? static_cast<int32_t>(logRate) : d.impulseHz;
+    s.log = args.Value("log");
+    s.link = args.Value("link");
+    return true;
+}
+
+class Simulator {
+public:
+    Simulator(const Settings& settings, sim::Pty& pty, sim::SimLog* log, const sim::StopSignals& stop)
+        : settings_(settings), pty_(pty), log_(log), stop_(stop), device_(settings.device) {}
+
+    void Run() {
+        std::vector<SimTransmission> out;
+        uint8_t buffer[4096];
+        bool hungUp = true;
+        while (!Expired()) {
+            pollfd fds[2] = {{stop_.Fd(), POLLIN, 0}, {pty_.Fd(), POLLIN, 0}};
+            // A master without a reader reports a hang-up at once; then only the signals are polled.
+            const double wait = hungUp ? std::min(Wait(), 0.02) : Wait();
+            const timespec ts = Timespec(wait);
+            ::ppoll(fds, hungUp ? 1 : 2, &ts, nullptr);
+            if (stop_.Raised()) break;
+
+            pollfd line{pty_.Fd(), POLLIN, 0};
+            ::poll(&line, 1, 0);
+            hungUp = (line.revents & POLLHUP) != 0;
+            if (hungUp) {
+                connected_ = false;
+                continue;
+            }
+            if (!connected_) StartRun();
+            if ((line.revents & POLLIN) != 0) {
+                const ssize_t n = ::read(pty_.Fd(), buffer, sizeof buffer);
+                if (n > 0) {
+                    out.clear();
+                    device_.Receive(buffer, static_cast<std::size_t>(n), Elapsed(), out);
+                    for (const SimTransmission& t : out) Send(t);
+                }
+            }
+            StreamImpulses();
+            if (log_ != nullptr) log_->Flush();
+        }
+        if (log_ != nullptr) log_->Flush();
+    }
+
+    const SimStats& Stats() const { return device_.Stats(); }
+
+private:
+    static timespec Timespec(double seconds) {
+        const double s = std::max(seconds, 0.0);
+        timespec ts{};
+        ts.tv_sec = static_cast<time_t>(s);
+        ts.tv_nsec = static_cast<long>((s - static_cast<double>(ts.tv_sec)) * 1e9);
+        return ts;
+    }
+
+    double Elapsed() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+    bool Expired() const { return settings_.seconds > 0.0 && Elapsed() >= settings_.seconds; }
+    double NextImpulse() const {
+        return triggerAt_ + static_cast<double>(impulses_) / settings_.device.impulseHz;
+    }
+
+    double Wait() const {
+        double wait = 0.1;
+        if (settings_.seconds > 0.0) wait = std::min(wait, settings_.seconds - Elapsed());
+        if (connected_ && settings_.device.mode == SimMode::Trigger) wait = std::min(wait, NextImpulse() - Elapsed());
+        return wait;
+    }
+
+    void StartRun() {
+        connected_ = true;
+        device_.StartRun(Elapsed());
+        triggerAt_ = Elapsed() + settings_.triggerDelay;
+        impulses_ = 0;
+    }
+
+    void StreamImpulses() {
+        if (settings_.device.mode != SimMode::Trigger) return;
+        // Deadlines are absolute, so a late wake-up sends what is due instead of drifting; a bound
+        // per pass keeps the signals answered.
+        for (int i = 0; i < 1000 && connected_ && Elapsed() >= NextImpulse(); ++i) {
+            ++impulses_;
+            Send(device_.Impulse());
+        }
+    }
+
+    void Send(const SimTransmission& t) {
+        std::size_t from = 0;
+        for (std::size_t end : t.pieces) {
+            if (from != 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!pty_.WriteAll(t.bytes.data() + from, end - from, stop_.Fd())) {
+                connected_ = false;  // gone mid-frame: the program did not get it
+                return;
+            }
+            from = end;
+        }
+        if (t.recorded && log_ != nullptr) log_->Add(t.sample);
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const Settings& settings_;
+    sim::Pty& pty_;
+    sim::SimLog* log_;
+    const sim::StopSignals& stop_;
+    SimDevice device_;
+    Clock::time_point start_ = Clock::now();
+    bool connected_ = false;
+    double triggerAt_ = 0.0;
+    uint64_t impulses_ = 0;
+};
+
+void PrintStats(const SimStats& s) {
+    std::cerr << "{\"requests\":" << s.requests << ",\"answered\":" << s.answered << ",\"ignored\":" << s.ignored
+              << ",\"dropped\":" << s.dropped << ",\"impulses\":" << s.impulses << ",\"badFrames\":" << s.badFrames
+              << ",\"noiseBytes\":" << s.noiseBytes << ",\"splitFrames\":" << s.splitFrames
+              << ",\"recorded\":" << s.recorded << "}\n";
+}
+
+int Error(const std::string& message, int code) {
+    std::cerr << "velmora-sim: " << message << '\n';
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::set<std::string> valued = {
+        "mode", "address", "command", "time", "time-scale", "time-start", "fallback-every", "fault-time",
+        "impulse-hz", "trigger-delay", "seed", "bias", "latitude", "arw", "bias-instability", "bias-time",
+        "temp-start", "temp-ramp", "temp-coeff", "bad-crc", "noise", "split", "drop", "log", "log-rate",
+        "link", "seconds"};
+    ParsedArgs args;
+    std::string error;
+    if (!cli::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), valued, {}, args, error))
+        return Error(error, cli::kExitUsage);
+    if (args.help) {
+        std::cout << kHelp;
+        return cli::kExitOk;
+    }
+    if (!args.positional.empty()) return Error("unexpected argument '" + args.positional[0] + "'", cli::kExitUsage);
+    Settings settings;
+    if (!ParseSettings(args, settings, error)) return Error(error, cli::kExitUsage);
+
+    // Blocked before anything else, so a stop that comes early is not lost.
+    sim::StopSignals stop;
+    sim::Pty pty;
+    if (!pty.Open(error)) return Error(error, cli::kExitIo);
+    sim::PtyLink link;
+    if (!settings.link.empty() && !link.Make(settings.link, pty.SlavePath(), error))
+        return Error(error, cli::kExitIo);
+    sim::SimLog log;
+    if (!settings.log.empty() && !log.Open(settings.log, settings.logRate, error)) return Error(error, cli::kExitIo);
+
+    std::cout << pty.SlavePath() << std::endl;
+    Simulator simulator(settings, pty, settings.log.empty() ? nullptr : &log, stop);
+    simulator.Run();
+    PrintStats(simulator.Stats());
+    return cli::kExitOk;
+}
