@@ -19,16 +19,17 @@ constexpr int32_t kTriggerCrcFrom = 2;
 constexpr int32_t kTriggerCrcAt = 16;
 constexpr uint64_t kFaultStream = 0xFA17FA17FA17FA17ull;  // faults never change the signal's draws
 
-// Flips one bit of a plain byte so that the CRC check fails; END and ESC bytes are left alone and
-// the new value is neither of them either, so the framing stays intact.
-void BreakByte(std::vector<uint8_t>& frame, std::size_t from) {
+// Flips one bit of a plain content byte of a SLIP frame so that the CRC check fails; END and ESC
+// bytes are left alone and the new value is neither of them, so the framing stays intact.
+bool BreakSlipByte(std::vector<uint8_t>& frame, std::size_t from) {
     for (std::size_t i = from; i + 1 < frame.size(); ++i) {
         if (frame[i] == kEnd || frame[i] == kEsc || frame[i - 1] == kEsc) continue;
         uint8_t b = static_cast<uint8_t>(frame[i] ^ 0x01);
         if (b == kEnd || b == kEsc) b = static_cast<uint8_t>(frame[i] ^ 0x02);
         frame[i] = b;
-        return;
+        return true;
     }
+    return false;
 }
 
 std::vector<uint8_t> Frame(const std::vector<uint8_t>& content) {
@@ -107,9 +108,9 @@ void SimDevice::OnRequest(const uint8_t* frame, int32_t length, double elapsed,
     }
     ++stats_.answered;
     const std::vector<uint8_t> answer = Frame(content);
-    // Break a value byte, not the header, so the frame is a data answer that fails its check.
-    SimTransmission t = Transmit(answer, 1 + kHeader);
-    Record(t, answer, elapsed);
+    bool good = false;
+    SimTransmission t = Transmit(answer, 1 + kHeader, good);  // break a value byte: still a data answer
+    if (good) Record(t, answer, elapsed);
     out.push_back(std::move(t));
 }
 
@@ -203,12 +204,13 @@ SimTransmission SimDevice::Impulse() {
     PutLE(frame.data() + 10, static_cast<float>(r.rate[2]));
     PutLE(frame.data() + 14, Tenths(r.temperature));
     PutLE(frame.data() + kTriggerCrcAt, TPaket::Crc16(frame.data() + kTriggerCrcFrom, kTriggerCrcAt - kTriggerCrcFrom));
-    SimTransmission t = Transmit(frame, kTriggerCrcAt);
-    Record(t, frame, 0.0);
+    bool good = false;
+    SimTransmission t = Transmit(frame, 0, good);
+    if (good) Record(t, frame, 0.0);
     return t;
 }
 
-SimTransmission SimDevice::Transmit(std::vector<uint8_t> frame, std::size_t breakAt) {
+SimTransmission SimDevice::Transmit(std::vector<uint8_t> frame, std::size_t breakAt, bool& good) {
     SimTransmission t;
     if (Chance(config_.faults.noise)) {
         const std::size_t count = 1 + faults_.Next() % 8;
@@ -219,10 +221,15 @@ SimTransmission SimDevice::Transmit(std::vector<uint8_t> frame, std::size_t brea
         }
         stats_.noiseBytes += count;
     }
-    const bool broken = Chance(config_.faults.badCrc);
-    if (broken) {
-        BreakByte(frame, breakAt);
-        ++stats_.badFrames;
+    bool broken = false;
+    if (Chance(config_.faults.badCrc)) {
+        if (config_.mode == SimMode::Trigger) {
+            frame[kTriggerCrcAt] ^= 0x01;  // not stuffed: any bit of the CRC will do
+            broken = true;
+        } else {
+            broken = BreakSlipByte(frame, breakAt);
+        }
+        stats_.badFrames += broken ? 1 : 0;
     }
     const std::size_t start = t.bytes.size();
     t.bytes.insert(t.bytes.end(), frame.begin(), frame.end());
@@ -234,14 +241,11 @@ SimTransmission SimDevice::Transmit(std::vector<uint8_t> frame, std::size_t brea
         ++stats_.splitFrames;
     }
     t.pieces.push_back(t.bytes.size());
-    // A broken frame is marked by leaving `recorded` off; the caller skips the program's decoding.
-    t.recorded = !broken;
+    good = !broken;
     return t;
 }
 
 void SimDevice::Record(SimTransmission& t, const std::vector<uint8_t>& goodFrame, double elapsed) {
-    if (!t.recorded) return;
-    t.recorded = false;
     // Without the device's time the program keeps its own clock; the nearest thing here is the time
     // since it opened the line.
     program_.SetSoftTime(elapsed - runStart_);

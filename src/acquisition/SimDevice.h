@@ -88,7 +88,7 @@ private:
     void OnRequest(const uint8_t* frame, int32_t length, double elapsed, std::vector<SimTransmission>& out);
     bool BuildAnswer(const uint8_t* request, int32_t length, double elapsed, std::vector<uint8_t>& content);
     void PutTime(uint8_t* p, double elapsed) const;
-    SimTransmission Transmit(std::vector<uint8_t> frame, std::size_t breakAt);
+    SimTransmission Transmit(std::vector<uint8_t> frame, std::size_t breakAt, bool& good);
     void Record(SimTransmission& t, const std::vector<uint8_t>& goodFrame, double elapsed);
     bool Chance(double p);
 
