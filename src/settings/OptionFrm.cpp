@@ -18,18 +18,13 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "platform/gui/FormSetup.h"
 #include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/UserPrompts.h"
 
 namespace velmora {
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* FieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -69,10 +64,7 @@ constexpr int16_t kQualities[3] = {2000, 4000, 6000};
 }  // namespace
 
 TOptionForm::TOptionForm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
-    setObjectName(QStringLiteral("OptionForm"));
-    setWindowTitle(QStringLiteral("Setting"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    SetUpFixedDialog(this, "OptionForm", QStringLiteral("Setting"));
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     const char* pageNames[] = {"TabConnection", "TabDisplay", "TabAddress", "TabCalculation"};

@@ -13,16 +13,13 @@
 #include <memory>
 
 #include "settings/OptionFrm.h"
+#include "support/DialogTest.h"
 #include "support/ScriptedPrompts.h"
 
 using namespace velmora;
+using velmora::test::LocaleNum;
 
 namespace {
-
-QString Num(const char* pointText) {
-    QString s = QString::fromLatin1(pointText);
-    return s.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
 
 // Which controls the view rule leaves enabled, as a bit per control.
 enum Control : unsigned {
@@ -54,9 +51,7 @@ private:
 
     template <typename W>
     W* Get(const char* name) {
-        W* w = dlg->findChild<W*>(QString::fromLatin1(name));
-        if (w == nullptr) qFatal("no widget %s", name);
-        return w;
+        return test::Child<W>(dlg.get(), name);
     }
     QLineEdit* Edit(const char* name) { return Get<QLineEdit>(name); }
     QPushButton* Button(const char* name) { return Get<QPushButton>(name); }
@@ -108,15 +103,10 @@ private:
     }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("point") << QStringLiteral("en_US");
-        QTest::newRow("comma") << QStringLiteral("de_DE");
-    }
+    void initTestCase_data() { test::AddLocaleRows(); }
 
     void init() {
-        QFETCH_GLOBAL(QString, locale);
-        QLocale::setDefault(QLocale(locale));
+        test::UseRowLocale();
         prompts.asked.clear();
         prompts.answers.clear();
         prompts.fileNames.clear();
@@ -153,9 +143,9 @@ private slots:
         QCOMPARE(Get<QComboBox>("change_sam")->currentText(), QStringLiteral("40"));
         QCOMPARE(Edit("e_adr")->text(), QStringLiteral("42"));
         QCOMPARE(Get<QComboBox>("change_quality")->currentText(), QStringLiteral("Middle"));
-        QCOMPARE(Edit("e_tsszs")->text(), Num("100.1"));
-        QCOMPARE(Edit("e_U_Earth")->text(), Num("11.780000"));
-        QCOMPARE(Edit("eTimeScale")->text(), Num("4.340277E-6"));
+        QCOMPARE(Edit("e_tsszs")->text(), LocaleNum("100.1"));
+        QCOMPARE(Edit("e_U_Earth")->text(), LocaleNum("11.780000"));
+        QCOMPARE(Edit("eTimeScale")->text(), LocaleNum("4.340277E-6"));
         QCOMPARE(Get<QLabel>("lab_path")->text(), QStringLiteral("/opt/reg/tool.exe"));
         QVERIFY(!Button("BtnApply")->isEnabled());
         QVERIFY(!dlg->changed);
@@ -302,11 +292,11 @@ private slots:
         Show();
         if (unlock) Unlock();
         const QByteArray name = edit.toLatin1();
-        Type(name.constData(), Num(typed.toLatin1().constData()));
+        Type(name.constData(), LocaleNum(typed.toLatin1().constData()));
         QVERIFY(Button("BtnApply")->isEnabled() || name == "eFreq");
         Button("BtnApply")->setEnabled(true);
         Button("BtnApply")->click();
-        QCOMPARE(Edit(name.constData())->text(), Num(shown.toLatin1().constData()));
+        QCOMPARE(Edit(name.constData())->text(), LocaleNum(shown.toLatin1().constData()));
         QVERIFY(!Button("BtnApply")->isEnabled());
         QVERIFY(!dlg->changed);
         QVERIFY(prompts.asked.isEmpty());
@@ -442,7 +432,7 @@ private slots:
         Button("BtnApply")->click();
         dlg->close();
         Show();
-        QCOMPARE(Edit("e_trw")->text(), Num("10.0"));
+        QCOMPARE(Edit("e_trw")->text(), LocaleNum("10.0"));
         QCOMPARE(dlg->option.port, 0);
         QCOMPARE(dlg->option.randomWalkTime, 10.0f);
         QVERIFY(!Button("BtnApply")->isEnabled());
