@@ -1,0 +1,136 @@
+#include "analysis/RateSpan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "recording/RecordFile.h"
+
+namespace velmora {
+
+void RateSpan::Clear() {
+    time.clear();
+    for (auto& r : rate) r.clear();
+}
+
+bool RateSpan::Add(const TSample& s, double begin, double end) {
+    const double t = s.time;
+    if (t > end) return false;
+    if (t >= begin) {
+        time.push_back(s.time);
+        rate[0].push_back(static_cast<float>(s.rateX * 3600.0));
+        rate[1].push_back(static_cast<float>(s.rateY * 3600.0));
+        rate[2].push_back(static_cast<float>(s.rateZ * 3600.0));
+    }
+    return true;
+}
+
+SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
+                      const std::atomic<bool>* cancel, const ProgressFn& progress) {
+    span.Clear();
+    RecordReader reader;
+    if (!reader.Open(path)) return SpanRead::NotARecording;
+    const uint64_t total = reader.Info().records;
+    std::vector<TSample> chunk(65536);
+    std::size_t got;
+    while ((got = reader.Read(chunk.data(), chunk.size())) > 0) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return SpanRead::Cancelled;
+        for (std::size_t i = 0; i < got; ++i) {
+            if (!span.Add(chunk[i], begin, end)) return SpanRead::Ok;
+        }
+        if (progress && total > 0)
+            progress(static_cast<double>(reader.Position()) / static_cast<double>(total));
+    }
+    return SpanRead::Ok;
+}
+
+namespace {
+
+// Spacing of float times around t: a 24-hour run at 125 Hz cannot store its intervals exactly.
+double FloatSpacing(float a, float b) {
+    const float big = std::max(std::fabs(a), std::fabs(b));
+    return static_cast<double>(std::nextafter(big, std::numeric_limits<float>::infinity()) - big);
+}
+
+std::string GapWarning(const SpanTiming& t) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "%llu gap(s) in the sample times, the first before %.6g s, the largest %.6g s; "
+                  "tau is based on the mean interval",
+                  static_cast<unsigned long long>(t.gaps), t.firstGapAt, t.largestGap);
+    return buf;
+}
+
+std::string FallBackWarning(const SpanTiming& t) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%llu interval(s) where the sample time stands still or falls back, the first at %.6g s",
+                  static_cast<unsigned long long>(t.fallBacks), t.firstFallBackAt);
+    return buf;
+}
+
+}  // namespace
+
+SpanTiming AnalyseTiming(const std::vector<float>& time) {
+    SpanTiming out;
+    const std::size_t n = time.size();
+    if (n < 2) return out;
+    out.tau0 = (static_cast<double>(time[n - 1]) - static_cast<double>(time[0])) / static_cast<double>(n - 1);
+    if (!(out.tau0 > 0.0)) {
+        out.warnings.push_back("the sample times do not advance over the span; no sample interval");
+        out.tau0 = 0.0;
+        return out;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const double dt = static_cast<double>(time[i]) - static_cast<double>(time[i - 1]);
+        const double spacing = FloatSpacing(time[i - 1], time[i]);
+        if (dt > 1.5 * out.tau0 + spacing) {
+            if (out.gaps++ == 0) out.firstGapAt = time[i];
+            out.largestGap = std::max(out.largestGap, dt);
+        } else if (dt < 0.0 || (dt == 0.0 && spacing < 0.5 * out.tau0)) {
+            if (out.fallBacks++ == 0) out.firstFallBackAt = time[i];
+        }
+    }
+    if (out.gaps > 0) out.warnings.push_back(GapWarning(out));
+    if (out.fallBacks > 0) out.warnings.push_back(FallBackWarning(out));
+    return out;
+}
+
+bool RunPerAxis(const std::function<void(int)>& work, const std::function<double()>& fractionDone,
+                const ProgressFn& progress) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 3;
+    std::atomic<bool> outOfMemory{false};
+    std::array<std::thread, 3> threads;
+    for (int axis = 0; axis < 3; ++axis) {
+        threads[static_cast<std::size_t>(axis)] = std::thread([&, axis] {
+            try {
+                work(axis);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            --running;
+            ended.notify_one();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(40), [&] { return running == 0; })) {
+            if (progress) {
+                lock.unlock();
+                progress(fractionDone());
+                lock.lock();
+            }
+        }
+    }
+    for (auto& t : threads) t.join();
+    return !outOfMemory;
+}
+
+}  // namespace velmora

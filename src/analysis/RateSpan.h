@@ -1,0 +1,63 @@
+#pragma once
+// The rates of a recording's time span in deg/h, read the way the parameter computation reads them,
+// plus what the noise analysis needs to know about the regularity of the sample times.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "acquisition/Sample.h"
+
+namespace velmora {
+
+// Fraction done in [0, 1], called on the thread that runs the computation.
+using ProgressFn = std::function<void(double)>;
+
+struct RateSpan {
+    std::vector<float> time;                 // s, as recorded
+    std::array<std::vector<float>, 3> rate;  // X, Y, Z in deg/h (the float product of deg/s x 3600)
+
+    std::size_t Size() const { return time.size(); }
+    void Clear();
+    // Keeps a sample with begin <= time <= end; false once a sample lies past end (reading stops).
+    bool Add(const TSample& s, double begin, double end);
+};
+
+inline constexpr double kSpanOpenBegin = -std::numeric_limits<double>::infinity();
+inline constexpr double kSpanOpenEnd = std::numeric_limits<double>::infinity();
+
+enum class SpanRead { Ok, NotARecording, Cancelled };
+
+// Samples from the first one at or after `begin` up to the first one past `end`, in file order.
+SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
+                      const std::atomic<bool>* cancel = nullptr, const ProgressFn& progress = {});
+
+struct SpanTiming {
+    double tau0 = 0.0;  // mean sample interval, s; 0 with fewer than two samples
+    uint64_t gaps = 0;          // intervals clearly longer than tau0
+    double largestGap = 0.0;    // s
+    double firstGapAt = 0.0;    // time of the sample after the first gap
+    uint64_t fallBacks = 0;     // intervals where the time stands still or runs backwards
+    double firstFallBackAt = 0.0;
+    std::vector<std::string> warnings;  // one line per kind of irregularity, for the user
+};
+
+// tau0 from the record times (a Trigger-mode header does not give the actual rate) and the
+// intervals that make it an unreliable time base.
+SpanTiming AnalyseTiming(const std::vector<float>& time);
+
+}  // namespace velmora
+
+namespace velmora {
+
+// Runs work(axis) for axes 0, 1, 2 on threads of their own. Until all three end, the calling thread
+// reports fractionDone() through progress every few tens of milliseconds. False when a thread ran out
+// of memory.
+bool RunPerAxis(const std::function<void(int)>& work, const std::function<double()>& fractionDone,
+                const ProgressFn& progress);
+
+}  // namespace velmora

@@ -1,0 +1,196 @@
+#include "analysis/Spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <numbers>
+
+#ifdef VELMORA_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+namespace velmora {
+
+std::size_t DefaultSegment(std::size_t n) {
+    std::size_t seg = 1;
+    while (seg * 2 <= n / 8 && seg * 2 <= 65536) seg *= 2;
+    return seg >= 16 ? seg : n;
+}
+
+double WhiteFloor(const std::vector<double>& frequency, const std::vector<double>& psd) {
+    if (frequency.size() < 2 || psd.size() != frequency.size()) return std::numeric_limits<double>::quiet_NaN();
+    const double nyquist = frequency.back();
+    long double sum = 0.0L;
+    std::size_t count = 0;
+    for (std::size_t k = 1; k < psd.size(); ++k) {
+        if (frequency[k] >= 0.1 * nyquist && frequency[k] <= 0.8 * nyquist) {
+            sum += psd[k];
+            ++count;
+        }
+    }
+    if (count == 0) {  // too few bins for the band: everything but the mean
+        for (std::size_t k = 1; k < psd.size(); ++k) sum += psd[k];
+        count = psd.size() - 1;
+    }
+    return static_cast<double>(sum / static_cast<long double>(count));
+}
+
+// White rate noise of one-sided density S gives sigma^2(tau) = S / (2 tau).
+double ArwFromFloor(double floor) { return std::sqrt(floor / 2.0) / 60.0; }
+
+#ifdef VELMORA_HAVE_FFTW
+
+namespace {
+
+// FFTW's planner keeps global state of its own and is not thread-safe; executing a plan is.
+std::mutex& PlannerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct FftwFree {
+    void operator()(void* p) const { fftw_free(p); }
+};
+struct PlanDestroy {
+    void operator()(fftw_plan p) const {
+        std::lock_guard<std::mutex> lock(PlannerMutex());
+        fftw_destroy_plan(p);
+    }
+};
+using RealBuffer = std::unique_ptr<double, FftwFree>;
+using ComplexBuffer = std::unique_ptr<fftw_complex, FftwFree>;
+using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy>;
+
+RealBuffer AllocReal(std::size_t n) {
+    auto* p = fftw_alloc_real(n);
+    if (p == nullptr) throw std::bad_alloc();
+    return RealBuffer(p);
+}
+ComplexBuffer AllocComplex(std::size_t n) {
+    auto* p = fftw_alloc_complex(n);
+    if (p == nullptr) throw std::bad_alloc();
+    return ComplexBuffer(p);
+}
+
+// Periodic Hann window, the usual choice for spectral estimation.
+std::vector<double> Hann(std::size_t n) {
+    std::vector<double> w(n);
+    for (std::size_t j = 0; j < n; ++j)
+        w[j] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(n));
+    return w;
+}
+
+}  // namespace
+
+SpectrumResult ComputeSpectrum(const RateSpan& span, const SpectrumOptions& options) {
+    SpectrumResult result;
+    const std::size_t n = span.Size();
+    SpanTiming timing = AnalyseTiming(span.time);
+    result.tau0 = timing.tau0;
+    result.warnings = std::move(timing.warnings);
+    const std::size_t seg = options.segment > 0 ? options.segment : DefaultSegment(n);
+    if (n < 4 || result.tau0 <= 0.0 || seg < 4 || seg > n) {
+        result.warnings.push_back(seg > n && n >= 4 ? "the segment is longer than the span"
+                                                    : "too few samples in the span for a spectrum");
+        return result;
+    }
+    const std::size_t hop = seg / 2;
+    const std::size_t segments = (n - seg) / hop + 1;
+    const std::size_t bins = seg / 2 + 1;
+    result.segment = seg;
+    result.segments = segments;
+    const double fs = 1.0 / result.tau0;
+    result.frequency.resize(bins);
+    for (std::size_t k = 0; k < bins; ++k) result.frequency[k] = static_cast<double>(k) * fs / static_cast<double>(seg);
+
+    const std::vector<double> window = Hann(seg);
+    long double windowPower = 0.0L;
+    for (double w : window) windowPower += static_cast<long double>(w) * w;
+
+    // One plan for every thread: the buffers of each come from fftw_malloc and share its alignment.
+    RealBuffer planIn = AllocReal(seg);
+    ComplexBuffer planOut = AllocComplex(bins);
+    Plan plan;
+    {
+        std::lock_guard<std::mutex> lock(PlannerMutex());
+        plan.reset(fftw_plan_dft_r2c_1d(static_cast<int>(seg), planIn.get(), planOut.get(), FFTW_ESTIMATE));
+    }
+    if (!plan) {
+        result.warnings.push_back("the spectrum could not be planned");
+        return result;
+    }
+
+    std::atomic<std::size_t> done{0};
+    auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
+    const bool ok = RunPerAxis(
+        [&](int axis) {
+            const auto a = static_cast<std::size_t>(axis);
+            const float* x = span.rate[a].data();
+            RealBuffer in = AllocReal(seg);
+            ComplexBuffer out = AllocComplex(bins);
+            std::vector<long double> power(bins, 0.0L);
+            for (std::size_t s = 0; s < segments; ++s) {
+                if (cancelled()) return;
+                const float* part = x + s * hop;
+                long double sum = 0.0L;
+                for (std::size_t j = 0; j < seg; ++j) sum += part[j];
+                const double mean = static_cast<double>(sum / static_cast<long double>(seg));
+                for (std::size_t j = 0; j < seg; ++j) in.get()[j] = (static_cast<double>(part[j]) - mean) * window[j];
+                fftw_execute_dft_r2c(plan.get(), in.get(), out.get());
+                for (std::size_t k = 0; k < bins; ++k) {
+                    const double re = out.get()[k][0], im = out.get()[k][1];
+                    power[k] += re * re + im * im;
+                }
+                ++done;
+            }
+            const long double scale = 1.0L / (fs * windowPower * static_cast<long double>(segments));
+            std::vector<double>& psd = result.psd[a];
+            psd.resize(bins);
+            for (std::size_t k = 0; k < bins; ++k) {
+                // One-sided: every bin but the mean and (for an even length) the Nyquist bin twice.
+                const bool single = k == 0 || (seg % 2 == 0 && k == bins - 1);
+                psd[k] = static_cast<double>(power[k] * scale * (single ? 1.0L : 2.0L));
+            }
+            result.whiteFloor[a] = WhiteFloor(result.frequency, psd);
+            result.arw[a] = ArwFromFloor(result.whiteFloor[a]);
+        },
+        [&] { return static_cast<double>(done.load()) / static_cast<double>(3 * segments); }, options.progress);
+    if (cancelled() || !ok) {
+        result.cancelled = cancelled();
+        if (!ok) result.warnings.push_back("not enough memory for the spectrum of this span");
+        result.frequency.clear();
+        for (auto& p : result.psd) p.clear();
+        result.segments = 0;
+    }
+    return result;
+}
+
+#else
+
+SpectrumResult ComputeSpectrum(const RateSpan&, const SpectrumOptions&) {
+    SpectrumResult result;
+    result.warnings.push_back("this build has no spectrum (FFTW missing)");
+    return result;
+}
+
+#endif
+
+std::string SpectrumCsv(const SpectrumResult& result) {
+    std::string out = "f_Hz,x_psd,y_psd,z_psd\n";
+    char buf[64];
+    for (std::size_t k = 0; k < result.frequency.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%.17g", result.frequency[k]);
+        out += buf;
+        for (const auto& p : result.psd) {
+            std::snprintf(buf, sizeof buf, ",%.17g", k < p.size() ? p[k] : std::numeric_limits<double>::quiet_NaN());
+            out += buf;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace velmora
