@@ -31,15 +31,16 @@ std::vector<int64_t> AdevGrid(uint64_t n, double pointsPerDecade) {
     return grid;
 }
 
-std::vector<double> IntegratedAngle(const float* rate, std::size_t n) {
+std::vector<double> IntegratedAngle(const std::vector<TSample>& points, int axis) {
+    const std::size_t n = points.size();
     long double sum = 0.0L;
-    for (std::size_t i = 0; i < n; ++i) sum += rate[i];
+    for (const TSample& s : points) sum += Rate(s, axis);
     const long double mean = n > 0 ? sum / static_cast<long double>(n) : 0.0L;
     std::vector<double> theta(n + 1);
     long double angle = 0.0L;
     theta[0] = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        angle += static_cast<long double>(rate[i]) - mean;
+        angle += static_cast<long double>(Rate(points[i], axis)) - mean;
         theta[i + 1] = static_cast<double>(angle);
     }
     return theta;
@@ -53,24 +54,30 @@ double OverlappingAdev(const std::vector<double>& theta, int64_t m) {
     const double* a = theta.data();
     const double* b = a + m;
     const double* c = a + 2 * m;
-    // Four partial sums keep the extended-precision adds from queueing behind each other.
-    long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
-    int64_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const double d0 = c[i] - 2.0 * b[i] + a[i];
-        const double d1 = c[i + 1] - 2.0 * b[i + 1] + a[i + 1];
-        const double d2 = c[i + 2] - 2.0 * b[i + 2] + a[i + 2];
-        const double d3 = c[i + 3] - 2.0 * b[i + 3] + a[i + 3];
-        s0 += static_cast<long double>(d0) * d0;
-        s1 += static_cast<long double>(d1) * d1;
-        s2 += static_cast<long double>(d2) * d2;
-        s3 += static_cast<long double>(d3) * d3;
+    // Short runs are summed in double, four lanes wide so that they vectorise; their sums go into
+    // an extended-precision total, which keeps the rounding of the whole sum at the run's level.
+    constexpr int64_t kRun = 512;
+    long double sum = 0.0L;
+    for (int64_t start = 0; start < count; start += kRun) {
+        const int64_t stop = std::min(count, start + kRun);
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        int64_t i = start;
+        for (; i + 4 <= stop; i += 4) {
+            const double d0 = c[i] - 2.0 * b[i] + a[i];
+            const double d1 = c[i + 1] - 2.0 * b[i + 1] + a[i + 1];
+            const double d2 = c[i + 2] - 2.0 * b[i + 2] + a[i + 2];
+            const double d3 = c[i + 3] - 2.0 * b[i + 3] + a[i + 3];
+            s0 += d0 * d0;
+            s1 += d1 * d1;
+            s2 += d2 * d2;
+            s3 += d3 * d3;
+        }
+        for (; i < stop; ++i) {
+            const double d = c[i] - 2.0 * b[i] + a[i];
+            s0 += d * d;
+        }
+        sum += static_cast<long double>((s0 + s1) + (s2 + s3));
     }
-    for (; i < count; ++i) {
-        const double d = c[i] - 2.0 * b[i] + a[i];
-        s0 += static_cast<long double>(d) * d;
-    }
-    const long double sum = (s0 + s1) + (s2 + s3);
     const long double mm = static_cast<long double>(m);
     return static_cast<double>(std::sqrt(sum / (2.0L * mm * mm * static_cast<long double>(count))));
 }
@@ -222,7 +229,7 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
     AdevResult result;
     const std::size_t n = span.Size();
     result.samples = n;
-    SpanTiming timing = AnalyseTiming(span.time);
+    SpanTiming timing = AnalyseTiming(span.points);
     result.tau0 = timing.tau0;
     result.warnings = std::move(timing.warnings);
     if (n < 2 || result.tau0 <= 0.0) {
@@ -242,7 +249,7 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
     const bool ok = RunPerAxis(
         [&](int axis) {
             const auto a = static_cast<std::size_t>(axis);
-            const std::vector<double> theta = IntegratedAngle(span.rate[a].data(), n);
+            const std::vector<double> theta = IntegratedAngle(span.points, axis);
             done += n;
             for (AdevPoint& p : result.points) {
                 if (cancelled()) return;

@@ -17,7 +17,7 @@ namespace velmora {
 std::vector<int64_t> AdevGrid(uint64_t n, double pointsPerDecade = 0.0);
 
 // Integrated angle of the mean-free rates, in rate x samples: theta[0] = 0, theta[i + 1] = theta[i] + x[i] - mean.
-std::vector<double> IntegratedAngle(const float* rate, std::size_t n);
+std::vector<double> IntegratedAngle(const std::vector<TSample>& points, int axis);
 
 // Overlapping Allan deviation for cluster size m from the integrated angle (n + 1 values), in the rate's unit.
 double OverlappingAdev(const std::vector<double>& theta, int64_t m);

@@ -13,39 +13,36 @@
 
 namespace velmora {
 
-void RateSpan::Clear() {
-    time.clear();
-    for (auto& r : rate) r.clear();
-}
-
-bool RateSpan::Add(const TSample& s, double begin, double end) {
-    const double t = s.time;
-    if (t > end) return false;
-    if (t >= begin) {
-        time.push_back(s.time);
-        rate[0].push_back(static_cast<float>(s.rateX * 3600.0));
-        rate[1].push_back(static_cast<float>(s.rateY * 3600.0));
-        rate[2].push_back(static_cast<float>(s.rateZ * 3600.0));
-    }
-    return true;
-}
-
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel, const ProgressFn& progress) {
-    span.Clear();
+    span.points.clear();
     RecordReader reader;
     if (!reader.Open(path)) return SpanRead::NotARecording;
     const uint64_t total = reader.Info().records;
+    span.points.reserve(static_cast<std::size_t>(total));
     std::vector<TSample> chunk(65536);
     std::size_t got;
-    while ((got = reader.Read(chunk.data(), chunk.size())) > 0) {
+    bool pastEnd = false;
+    while (!pastEnd && (got = reader.Read(chunk.data(), chunk.size())) > 0) {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return SpanRead::Cancelled;
+        // TGeneralQuant::AddPoint's intake, inlined: the call per sample costs a third of the reading.
         for (std::size_t i = 0; i < got; ++i) {
-            if (!span.Add(chunk[i], begin, end)) return SpanRead::Ok;
+            TSample p = chunk[i];
+            const double t = p.time;
+            if (t > end) {
+                pastEnd = true;
+                break;
+            }
+            if (t < begin) continue;
+            p.rateX = static_cast<float>(p.rateX * 3600.0);
+            p.rateY = static_cast<float>(p.rateY * 3600.0);
+            p.rateZ = static_cast<float>(p.rateZ * 3600.0);
+            span.points.push_back(p);
         }
-        if (progress && total > 0)
-            progress(static_cast<double>(reader.Position()) / static_cast<double>(total));
+        if (progress && total > 0) progress(static_cast<double>(reader.Position()) / static_cast<double>(total));
     }
+    // A short span of a long recording should not keep the whole file's room.
+    if (span.points.size() < span.points.capacity() / 2) span.points.shrink_to_fit();
     return SpanRead::Ok;
 }
 
@@ -75,24 +72,26 @@ std::string FallBackWarning(const SpanTiming& t) {
 
 }  // namespace
 
-SpanTiming AnalyseTiming(const std::vector<float>& time) {
+SpanTiming AnalyseTiming(const std::vector<TSample>& points) {
     SpanTiming out;
-    const std::size_t n = time.size();
+    const std::size_t n = points.size();
+    auto time = [&](std::size_t i) { return points[i].time; };
     if (n < 2) return out;
-    out.tau0 = (static_cast<double>(time[n - 1]) - static_cast<double>(time[0])) / static_cast<double>(n - 1);
+    out.tau0 = (static_cast<double>(time(n - 1)) - static_cast<double>(time(0))) / static_cast<double>(n - 1);
     if (!(out.tau0 > 0.0)) {
         out.warnings.push_back("the sample times do not advance over the span; no sample interval");
         out.tau0 = 0.0;
         return out;
     }
     for (std::size_t i = 1; i < n; ++i) {
-        const double dt = static_cast<double>(time[i]) - static_cast<double>(time[i - 1]);
-        const double spacing = FloatSpacing(time[i - 1], time[i]);
+        const double dt = static_cast<double>(time(i)) - static_cast<double>(time(i - 1));
+        if (dt > 0.0 && dt <= 1.5 * out.tau0) continue;  // the usual case, decided without the spacing
+        const double spacing = FloatSpacing(time(i - 1), time(i));
         if (dt > 1.5 * out.tau0 + spacing) {
-            if (out.gaps++ == 0) out.firstGapAt = time[i];
+            if (out.gaps++ == 0) out.firstGapAt = time(i);
             out.largestGap = std::max(out.largestGap, dt);
         } else if (dt < 0.0 || (dt == 0.0 && spacing < 0.5 * out.tau0)) {
-            if (out.fallBacks++ == 0) out.firstFallBackAt = time[i];
+            if (out.fallBacks++ == 0) out.firstFallBackAt = time(i);
         }
     }
     if (out.gaps > 0) out.warnings.push_back(GapWarning(out));

@@ -17,15 +17,14 @@ namespace velmora {
 // Fraction done in [0, 1], called on the thread that runs the computation.
 using ProgressFn = std::function<void(double)>;
 
+// The span's samples in file order with the rates in deg/h, as the parameter computation takes them in.
 struct RateSpan {
-    std::vector<float> time;                 // s, as recorded
-    std::array<std::vector<float>, 3> rate;  // X, Y, Z in deg/h (the float product of deg/s x 3600)
+    std::vector<TSample> points;
 
-    std::size_t Size() const { return time.size(); }
-    void Clear();
-    // Keeps a sample with begin <= time <= end; false once a sample lies past end (reading stops).
-    bool Add(const TSample& s, double begin, double end);
+    std::size_t Size() const { return points.size(); }
 };
+
+inline float Rate(const TSample& s, int axis) { return axis == 0 ? s.rateX : axis == 1 ? s.rateY : s.rateZ; }
 
 inline constexpr double kSpanOpenBegin = -std::numeric_limits<double>::infinity();
 inline constexpr double kSpanOpenEnd = std::numeric_limits<double>::infinity();
@@ -48,7 +47,7 @@ struct SpanTiming {
 
 // tau0 from the record times (a Trigger-mode header does not give the actual rate) and the
 // intervals that make it an unreliable time base.
-SpanTiming AnalyseTiming(const std::vector<float>& time);
+SpanTiming AnalyseTiming(const std::vector<TSample>& points);
 
 }  // namespace velmora
 

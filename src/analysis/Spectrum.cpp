@@ -88,7 +88,7 @@ std::vector<double> Hann(std::size_t n) {
 SpectrumResult ComputeSpectrum(const RateSpan& span, const SpectrumOptions& options) {
     SpectrumResult result;
     const std::size_t n = span.Size();
-    SpanTiming timing = AnalyseTiming(span.time);
+    SpanTiming timing = AnalyseTiming(span.points);
     result.tau0 = timing.tau0;
     result.warnings = std::move(timing.warnings);
     const std::size_t seg = options.segment > 0 ? options.segment : DefaultSegment(n);
@@ -128,17 +128,18 @@ SpectrumResult ComputeSpectrum(const RateSpan& span, const SpectrumOptions& opti
     const bool ok = RunPerAxis(
         [&](int axis) {
             const auto a = static_cast<std::size_t>(axis);
-            const float* x = span.rate[a].data();
+            const TSample* x = span.points.data();
             RealBuffer in = AllocReal(seg);
             ComplexBuffer out = AllocComplex(bins);
             std::vector<long double> power(bins, 0.0L);
             for (std::size_t s = 0; s < segments; ++s) {
                 if (cancelled()) return;
-                const float* part = x + s * hop;
+                const TSample* part = x + s * hop;
                 long double sum = 0.0L;
-                for (std::size_t j = 0; j < seg; ++j) sum += part[j];
+                for (std::size_t j = 0; j < seg; ++j) sum += Rate(part[j], axis);
                 const double mean = static_cast<double>(sum / static_cast<long double>(seg));
-                for (std::size_t j = 0; j < seg; ++j) in.get()[j] = (static_cast<double>(part[j]) - mean) * window[j];
+                for (std::size_t j = 0; j < seg; ++j)
+                    in.get()[j] = (static_cast<double>(Rate(part[j], axis)) - mean) * window[j];
                 fftw_execute_dft_r2c(plan.get(), in.get(), out.get());
                 for (std::size_t k = 0; k < bins; ++k) {
                     const double re = out.get()[k][0], im = out.get()[k][1];

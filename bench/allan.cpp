@@ -1,0 +1,99 @@
+// Allan deviation and rate spectra of the 24-hour recording, all three axes. The whole-file cases
+// include reading the span, as the dialog and the command line do; the others start from memory.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "analysis/Allan.h"
+#include "analysis/Spectrum.h"
+#include "support/BigRecording.h"
+
+namespace {
+
+using velmora::RateSpan;
+
+const RateSpan& DaySpan() {
+    static const RateSpan span = [] {
+        RateSpan s;
+        velmora::ReadRateSpan(velmora::bench::BigRecording(), velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, s);
+        return s;
+    }();
+    return span;
+}
+
+constexpr double kEightPerOctave = 8.0 / 0.30102999566398120;  // points per decade
+
+void Report(benchmark::State& state, const velmora::AdevResult& r) {
+    state.counters["points"] = static_cast<double>(r.points.size());
+    state.counters["samples"] = static_cast<double>(r.samples);
+    state.counters["peakRSS_MB"] = static_cast<double>(velmora::bench::PeakRssBytes()) / 1e6;
+}
+
+void BM_ReadSpan(benchmark::State& state) {
+    const std::string path = velmora::bench::BigRecording();
+    for (auto _ : state) {
+        RateSpan span;
+        velmora::ReadRateSpan(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, span);
+        benchmark::DoNotOptimize(span.points.data());
+    }
+}
+BENCHMARK(BM_ReadSpan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AdevOctaveFromFile(benchmark::State& state) {
+    const std::string path = velmora::bench::BigRecording();
+    velmora::AdevResult r;
+    for (auto _ : state) {
+        RateSpan span;
+        velmora::ReadRateSpan(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, span);
+        r = velmora::ComputeAdev(span);
+    }
+    Report(state, r);
+}
+BENCHMARK(BM_AdevOctaveFromFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AdevOctave(benchmark::State& state) {
+    const RateSpan& span = DaySpan();
+    velmora::AdevResult r;
+    for (auto _ : state) r = velmora::ComputeAdev(span);
+    Report(state, r);
+}
+BENCHMARK(BM_AdevOctave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AdevEightPerOctaveFromFile(benchmark::State& state) {
+    const std::string path = velmora::bench::BigRecording();
+    velmora::AdevResult r;
+    for (auto _ : state) {
+        RateSpan span;
+        velmora::ReadRateSpan(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, span);
+        r = velmora::ComputeAdev(span, velmora::AdevOptions{kEightPerOctave, nullptr, {}});
+    }
+    Report(state, r);
+}
+BENCHMARK(BM_AdevEightPerOctaveFromFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_SpectrumFromFile(benchmark::State& state) {
+    const std::string path = velmora::bench::BigRecording();
+    velmora::SpectrumResult r;
+    for (auto _ : state) {
+        RateSpan span;
+        velmora::ReadRateSpan(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, span);
+        r = velmora::ComputeSpectrum(span);
+    }
+    state.counters["segment"] = static_cast<double>(r.segment);
+    state.counters["segments"] = static_cast<double>(r.segments);
+    state.counters["peakRSS_MB"] = static_cast<double>(velmora::bench::PeakRssBytes()) / 1e6;
+}
+BENCHMARK(BM_SpectrumFromFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_Spectrum(benchmark::State& state) {
+    const RateSpan& span = DaySpan();
+    velmora::SpectrumResult r;
+    for (auto _ : state) r = velmora::ComputeSpectrum(span);
+    state.counters["segments"] = static_cast<double>(r.segments);
+}
+BENCHMARK(BM_Spectrum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,262 @@
+#include "analysis/Allan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+// A span of n samples tau0 apart whose rates (deg/h) come from gen(axis, i).
+template <typename Gen>
+RateSpan MakeSpan(std::size_t n, double tau0, Gen gen) {
+    RateSpan span;
+    span.points.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TSample& s = span.points[i];
+        s.time = static_cast<float>(static_cast<double>(i + 1) * tau0);
+        s.rateX = static_cast<float>(gen(0, i));
+        s.rateY = static_cast<float>(gen(1, i));
+        s.rateZ = static_cast<float>(gen(2, i));
+    }
+    return span;
+}
+
+// White rate noise of angle random walk arw (deg/sqrt(h)) on top of a bias.
+struct WhiteNoise {
+    double arw, tau0, bias;
+    std::mt19937_64 rng;
+    std::normal_distribution<double> normal{0.0, 1.0};
+    WhiteNoise(double arw_, double tau0_, double bias_, uint64_t seed) : arw(arw_), tau0(tau0_), bias(bias_), rng(seed) {}
+    double operator()() { return bias + arw * 60.0 / std::sqrt(tau0) * normal(rng); }
+};
+
+// Random walk of the rate of coefficient k (deg/h/sqrt(h)).
+struct RateWalk {
+    double k, tau0, rate = 0.0;
+    std::mt19937_64 rng;
+    std::normal_distribution<double> normal{0.0, 1.0};
+    RateWalk(double k_, double tau0_, uint64_t seed) : k(k_), tau0(tau0_), rng(seed) {}
+    double operator()() { return rate += k / 60.0 * std::sqrt(tau0) * normal(rng); }
+};
+
+// Log-log slope of one axis by least squares over the points with tau in [lo, hi].
+double Slope(const AdevResult& r, int axis, double lo, double hi) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int n = 0;
+    for (const AdevPoint& p : r.points) {
+        if (p.tau < lo || p.tau > hi) continue;
+        const double x = std::log(p.tau), y = std::log(p.adev[static_cast<std::size_t>(axis)]);
+        sx += x, sy += y, sxx += x * x, sxy += x * y, ++n;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// The 1-sigma relative uncertainty of the point nearest tau; the noise tests allow three of them.
+double ErrorNear(const AdevResult& r, double tau) {
+    const AdevPoint* best = &r.points.front();
+    for (const AdevPoint& p : r.points)
+        if (std::fabs(std::log(p.tau / tau)) < std::fabs(std::log(best->tau / tau))) best = &p;
+    return AdevRelativeError(r.samples, best->m);
+}
+
+struct GridCase {
+    uint64_t n;
+    double perDecade;
+    std::vector<int64_t> m;
+};
+
+TEST(AdevGrid, OctavesOrRoundedDecadeStepsWithoutRepeats) {
+    const GridCase cases[] = {
+        {0, 0, {}},
+        {1, 0, {}},
+        {2, 0, {1}},
+        {5, 0, {1, 2}},
+        {1024, 0, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512}},
+        {1000, 1, {1, 10, 100}},
+        {100, 4, {1, 2, 3, 6, 10, 18, 32}},
+        {30, 10, {1, 2, 3, 4, 5, 6, 8, 10, 13}},
+    };
+    for (const GridCase& c : cases) EXPECT_EQ(AdevGrid(c.n, c.perDecade), c.m) << c.n << " " << c.perDecade;
+}
+
+// x = 1, 2, 4, 8, 3 deg/h one second apart, by hand:
+//   m = 1: differences 1, 2, 4, -5 -> 46 / (2 * 4) = 5.75
+//   m = 2: (4 + 8) - (1 + 2) = 9, (8 + 3) - (2 + 4) = 5 -> 106 / (2 * 4 * 2) = 6.625
+TEST(Adev, HandComputedDataset) {
+    const double x[] = {1, 2, 4, 8, 3};
+    const RateSpan span = MakeSpan(5, 1.0, [&](int axis, std::size_t i) { return x[i] * (axis + 1); });
+    const AdevResult r = ComputeAdev(span);
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.tau0, 1.0);
+    EXPECT_EQ(r.points[0].m, 1);
+    EXPECT_EQ(r.points[1].m, 2);
+    EXPECT_DOUBLE_EQ(r.points[1].tau, 2.0);
+    EXPECT_NEAR(r.points[0].adev[0], 2.3979157616563596, 1e-14);
+    EXPECT_NEAR(r.points[1].adev[0], 2.5739075352467502, 1e-14);
+    EXPECT_NEAR(r.points[1].adev[2], 3 * 2.5739075352467502, 1e-13);
+    // 1 / sqrt(2 (n / m - 1)): n / m = 5 and 2.5
+    EXPECT_NEAR(r.points[0].error[0], 2.3979157616563596 / std::sqrt(8.0), 1e-14);
+    EXPECT_NEAR(r.points[1].error[1], 2 * 2.5739075352467502 / std::sqrt(3.0), 1e-14);
+    EXPECT_TRUE(r.warnings.size() == 1) << "too few points for the fit is said";
+}
+
+TEST(Adev, MeanIsRemovedBeforeIntegrating) {
+    // A large bias on small noise, both exact in float: integrated without removing the bias, the
+    // angle grows to 1e9 and its second differences lose five digits to rounding.
+    auto noise = [](std::size_t i) { return static_cast<double>((i * 7919) % 13) / 256.0; };
+    const RateSpan small = MakeSpan(250000, 0.01, [&](int, std::size_t i) { return noise(i); });
+    const RateSpan biased = MakeSpan(250000, 0.01, [&](int, std::size_t i) { return 4096.0 + noise(i); });
+    const AdevResult a = ComputeAdev(small), b = ComputeAdev(biased);
+    ASSERT_EQ(a.points.size(), b.points.size());
+    for (std::size_t j = 0; j < a.points.size(); ++j)
+        EXPECT_NEAR(b.points[j].adev[0], a.points[j].adev[0], 1e-10 * a.points[j].adev[0]) << a.points[j].m;
+}
+
+TEST(Adev, WhiteRateNoiseGivesSlopeMinusHalfAndArwBack) {
+    const double arw = 0.05, tau0 = 0.01;  // deg/sqrt(h), s
+    WhiteNoise noise(arw, tau0, 12.0, 7);
+    const RateSpan span = MakeSpan(400000, tau0, [&](int, std::size_t) { return noise(); });
+    const AdevResult r = ComputeAdev(span);
+    EXPECT_TRUE(r.warnings.empty());
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(Slope(r, axis, 0.01, 100.0), -0.5, 0.03) << axis;
+        const NoiseTerm& n = r.terms[static_cast<std::size_t>(axis)][kTermN];
+        ASSERT_TRUE(n.found) << axis;
+        EXPECT_NEAR(n.value, arw, 3 * arw * ErrorNear(r, 1.0)) << axis;
+        EXPECT_FALSE(r.terms[static_cast<std::size_t>(axis)][kTermK].found) << axis;
+        EXPECT_FALSE(r.terms[static_cast<std::size_t>(axis)][kTermR].found) << axis;
+    }
+}
+
+TEST(Adev, RateRandomWalkGivesSlopePlusHalfAndKBack) {
+    const double k = 2.0, tau0 = 0.1;  // deg/h/sqrt(h), s
+    RateWalk walk[3] = {{k, tau0, 11}, {k, tau0, 12}, {k, tau0, 13}};
+    const RateSpan span = MakeSpan(300000, tau0, [&](int axis, std::size_t) { return walk[axis](); });
+    const AdevResult r = ComputeAdev(span, AdevOptions{2.0 / std::log10(2.0), nullptr, {}});
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(Slope(r, axis, 1.0, 1000.0), 0.5, 0.05) << axis;
+        const NoiseTerm& t = r.terms[static_cast<std::size_t>(axis)][kTermK];
+        ASSERT_TRUE(t.found) << axis;
+        EXPECT_NEAR(t.value, k, 3 * k * ErrorNear(r, 3.0)) << axis;
+    }
+}
+
+TEST(Adev, ConstantRateGivesZeroAndNoTerms) {
+    const RateSpan span = MakeSpan(5000, 0.01, [](int axis, std::size_t) { return 11.78 * (axis - 1) + 0.1; });
+    const AdevResult r = ComputeAdev(span);
+    ASSERT_FALSE(r.points.empty());
+    for (const AdevPoint& p : r.points)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(p.adev[static_cast<std::size_t>(a)], 0.0) << p.m;
+    for (const NoiseTerms& axis : r.terms)
+        for (const NoiseTerm& t : axis) EXPECT_FALSE(t.found);
+}
+
+TEST(Adev, ShortSpansGiveFewPointsAndNoTerms) {
+    for (std::size_t n : {0u, 1u, 2u, 3u, 9u}) {
+        const RateSpan span = MakeSpan(n, 0.5, [](int, std::size_t i) { return static_cast<double>(i % 3); });
+        const AdevResult r = ComputeAdev(span);
+        EXPECT_EQ(r.points.size(), AdevGrid(n).size()) << n;
+        EXPECT_FALSE(r.warnings.empty()) << n;
+        for (const NoiseTerms& axis : r.terms)
+            for (const NoiseTerm& t : axis) EXPECT_FALSE(t.found) << n;
+    }
+}
+
+TEST(Adev, AxesAreIndependent) {
+    WhiteNoise noise(0.1, 0.01, 0.0, 3);
+    RateWalk walk(5.0, 0.01, 5);
+    std::vector<double> white(50000), rw(50000);
+    for (std::size_t i = 0; i < white.size(); ++i) white[i] = noise(), rw[i] = walk();
+    // X white, Y constant, Z random walk; then the same signals with X and Z swapped.
+    const RateSpan a = MakeSpan(white.size(), 0.01, [&](int axis, std::size_t i) { return axis == 0 ? white[i] : axis == 1 ? 3.0 : rw[i]; });
+    const RateSpan b = MakeSpan(white.size(), 0.01, [&](int axis, std::size_t i) { return axis == 0 ? rw[i] : axis == 1 ? 3.0 : white[i]; });
+    const AdevResult ra = ComputeAdev(a), rb = ComputeAdev(b);
+    ASSERT_EQ(ra.points.size(), rb.points.size());
+    for (std::size_t j = 0; j < ra.points.size(); ++j) {
+        EXPECT_EQ(ra.points[j].adev[0], rb.points[j].adev[2]);
+        EXPECT_EQ(ra.points[j].adev[2], rb.points[j].adev[0]);
+        EXPECT_EQ(ra.points[j].adev[1], 0.0);
+    }
+    EXPECT_TRUE(ra.terms[0][kTermN].found);
+    EXPECT_FALSE(ra.terms[0][kTermK].found);
+    EXPECT_TRUE(ra.terms[2][kTermK].found);
+    EXPECT_FALSE(ra.terms[2][kTermN].found);
+}
+
+TEST(Adev, CancelLeavesNoPoints) {
+    const RateSpan span = MakeSpan(100000, 0.01, [](int, std::size_t i) { return static_cast<double>(i % 17); });
+    std::atomic<bool> cancel{true};
+    AdevOptions options;
+    options.cancel = &cancel;
+    const AdevResult r = ComputeAdev(span, options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.points.empty());
+}
+
+// Deviations that follow a model exactly, with the uncertainty the grid would give them.
+std::vector<AdevPoint> ModelPoints(const std::array<double, kTermCount>& c, uint64_t n, double tau0) {
+    std::vector<AdevPoint> points;
+    for (int64_t m : AdevGrid(n, 10)) {
+        AdevPoint p;
+        p.m = m;
+        p.tau = static_cast<double>(m) * tau0;
+        double var = 0;
+        for (int t = 0; t < kTermCount; ++t) var += c[static_cast<std::size_t>(t)] * std::pow(p.tau, NoiseTermExponent(t));
+        p.adev.fill(std::sqrt(var));
+        p.error.fill(std::sqrt(var) * AdevRelativeError(n, m));
+        points.push_back(p);
+    }
+    return points;
+}
+
+struct FitCase {
+    const char* name;
+    std::array<double, kTermCount> c;      // C_n for Q, N, B, K, R
+    std::array<double, kTermCount> value;  // expected values in their units; 0 = not found
+};
+
+TEST(NoiseTerms, ModelsComeBackInTheirUnits) {
+    // N = sqrt(C) / 60, B = sqrt(C) / 0.664, K = 60 sqrt(3 C), Q = sqrt(C / 3), R = 3600 sqrt(2 C)
+    const FitCase cases[] = {
+        {"ArwOnly", {0, 9, 0, 0, 0}, {0, 0.05, 0, 0, 0}},
+        {"ArwBiasRateWalk", {0, 9, 4.0, 1.0 / 3.0, 0}, {0, 0.05, 2.0 / 0.664, 60, 0}},
+        {"QuantArwRamp", {12, 0.36, 0, 0, 0.5}, {2, 0.01, 0, 0, 3600}},
+        {"NegativeSlopeTermIsNotFound", {0, 9, 0, -1e-4, 0}, {0, 0.05, 0, 0, 0}},
+    };
+    for (const FitCase& fc : cases) {
+        const NoiseTerms t = FitNoiseTerms(ModelPoints(fc.c, 10'000'000, 0.01), 1);
+        for (int id = 0; id < kTermCount; ++id) {
+            const double want = fc.value[static_cast<std::size_t>(id)];
+            const NoiseTerm& got = t[static_cast<std::size_t>(id)];
+            EXPECT_EQ(got.found, want > 0) << fc.name << " " << NoiseTermName(id);
+            if (want > 0 && fc.c[kTermK] >= 0) {  // a dropped term leaves the others a little off
+                EXPECT_NEAR(got.value, want, 1e-9 * want) << fc.name << " " << NoiseTermName(id);
+            }
+        }
+    }
+}
+
+TEST(NoiseTerms, TermLineCrossesAtItsReadingTime) {
+    // Each term's own line, at the time where it is read, equals its value in deg/h and seconds.
+    struct Case {
+        int id;
+        double coefficient, tau, deviation;
+    };
+    const Case cases[] = {
+        {kTermN, 9.0, 1.0, 3.0},                    // N = 3 deg/h sqrt(s) = 0.05 deg/sqrt(h)
+        {kTermK, 1.0 / 3.0, 3.0, 1.0},              // K = 1 deg/h/sqrt(s) = 60 deg/h/sqrt(h)
+        {kTermQ, 12.0, std::sqrt(3.0), 2.0},             // Q = 2 deg/h s = 2 arcsec
+        {kTermR, 0.5, std::sqrt(2.0), 1.0},         // R = 1 deg/h/s = 3600 deg/h/h
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(NoiseTermDeviation(NoiseTerm{true, 0.0, c.coefficient}, c.id, c.tau), c.deviation, 1e-12)
+            << NoiseTermName(c.id);
+    EXPECT_TRUE(std::isnan(NoiseTermDeviation(NoiseTerm{}, kTermB, 1.0)));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "analysis/Generalquantities.h"
+#include "analysis/RateSpan.h"
+#include "analysis/Spectrum.h"
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+std::vector<TSample> AtTimes(const std::vector<float>& times) {
+    std::vector<TSample> out;
+    for (float t : times) out.push_back(TSample{t, 0.001f, -0.002f, 0.5f, 20.0f});
+    return out;
+}
+
+struct SpanCase {
+    const char* name;
+    std::vector<float> times;
+    double begin, end;
+    std::vector<float> kept;
+};
+
+TEST(ReadRateSpan, TakesSamplesLikeTheParameterComputation) {
+    const SpanCase cases[] = {
+        {"InsideWithEnds", {1, 2, 3, 4, 5, 6}, 2, 5, {2, 3, 4, 5}},
+        {"StopsAtFirstPastEnd", {1, 2, 6, 3, 4}, 1, 5, {1, 2}},
+        {"EarlierSamplesSkipped", {3, 1, 2, 4}, 2, 10, {3, 2, 4}},
+        {"Open", {1, 2}, kSpanOpenBegin, kSpanOpenEnd, {1, 2}},
+        {"NothingInSpan", {1, 2}, 5, 6, {}},
+    };
+    test::TempDir dir;
+    for (const SpanCase& c : cases) {
+        const std::string path = dir.File("s.tra");
+        test::WriteRecording(path, 100, AtTimes(c.times));
+        RateSpan span;
+        ASSERT_EQ(ReadRateSpan(path, c.begin, c.end, span), SpanRead::Ok) << c.name;
+        std::vector<float> kept;
+        for (const TSample& s : span.points) kept.push_back(s.time);
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+    RateSpan span;
+    EXPECT_EQ(ReadRateSpan(dir.File("missing.tra"), 0, 10, span), SpanRead::NotARecording);
+}
+
+TEST(ReadRateSpan, SameSamplesAndRatesAsTheParameterComputation) {
+    test::TempDir dir;
+    std::vector<TSample> samples = test::RampSamples(200000, 125.0);
+    samples[150000].time = 5000.0f;  // past the end: reading stops here
+    const std::string path = dir.File("r.tra");
+    test::WriteRecording(path, 125, samples);
+    TGeneralQuant quant;
+    ASSERT_TRUE(CalculateRecording(path, 10.0, 1500.0, TOptionPro{}, quant));
+    RateSpan span;
+    ASSERT_EQ(ReadRateSpan(path, 10.0, 1500.0, span), SpanRead::Ok);
+    ASSERT_EQ(span.points.size(), quant.points.size());
+    for (std::size_t i = 0; i < span.points.size(); ++i) {
+        ASSERT_EQ(span.points[i].time, quant.points[i].time) << i;
+        ASSERT_EQ(span.points[i].rateX, quant.points[i].rateX) << i;
+        ASSERT_EQ(span.points[i].rateY, quant.points[i].rateY) << i;
+        ASSERT_EQ(span.points[i].rateZ, quant.points[i].rateZ) << i;
+    }
+}
+
+struct TimingCase {
+    const char* name;
+    std::vector<float> times;
+    double tau0;
+    uint64_t gaps, fallBacks;
+};
+
+std::vector<float> Regular(std::size_t n, double t0, double dt) {
+    std::vector<float> t(n);
+    for (std::size_t i = 0; i < n; ++i) t[i] = static_cast<float>(t0 + dt * static_cast<double>(i));
+    return t;
+}
+
+TEST(AnalyseTiming, ReportsGapsAndFallBacksButNotFloatRounding) {
+    std::vector<float> gap = Regular(100, 1.0, 0.1);
+    for (std::size_t i = 50; i < gap.size(); ++i) gap[i] += 1.0f;
+    std::vector<float> back = Regular(100, 1.0, 0.1);
+    for (std::size_t i = 50; i < back.size(); ++i) back[i] -= 1.0f;  // the clock restarts a second back
+    const TimingCase cases[] = {
+        {"Regular", Regular(1000, 0.01, 0.01), 0.01, 0, 0},
+        // 24 h at 125 Hz: float times near 86400 s step by 1/128 or 1/64 s, which is no gap.
+        {"LateFloatTimes", Regular(20000, 86000.0, 1.0 / 125), 1.0 / 125, 0, 0},
+        {"Gap", gap, (gap.back() - gap.front()) / 99.0, 1, 0},
+        {"FallBack", back, (back.back() - back.front()) / 99.0, 0, 1},
+    };
+    for (const TimingCase& c : cases) {
+        std::vector<TSample> s = AtTimes(c.times);
+        const SpanTiming t = AnalyseTiming(s);
+        EXPECT_NEAR(t.tau0, c.tau0, 1e-5 * c.tau0) << c.name;
+        EXPECT_EQ(t.gaps, c.gaps) << c.name;
+        EXPECT_EQ(t.fallBacks, c.fallBacks) << c.name;
+        EXPECT_EQ(t.warnings.size(), (c.gaps > 0) + (c.fallBacks > 0)) << c.name;
+    }
+    EXPECT_EQ(AnalyseTiming(AtTimes({5, 5, 5})).tau0, 0.0);
+    EXPECT_FALSE(AnalyseTiming(AtTimes({5, 5, 5})).warnings.empty());
+}
+
+template <typename Gen>
+RateSpan SignalSpan(std::size_t n, double tau0, Gen gen) {
+    RateSpan span;
+    span.points.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        span.points[i].time = static_cast<float>(static_cast<double>(i + 1) * tau0);
+        span.points[i].rateX = static_cast<float>(gen(0, i));
+        span.points[i].rateY = static_cast<float>(gen(1, i));
+        span.points[i].rateZ = static_cast<float>(gen(2, i));
+    }
+    return span;
+}
+
+TEST(Spectrum, SegmentFromTheSpan) {
+    const std::pair<std::size_t, std::size_t> cases[] = {
+        {100000, 8192}, {10'800'000, 65536}, {128, 16}, {100, 100}, {3, 3}};
+    for (auto [n, seg] : cases) EXPECT_EQ(DefaultSegment(n), seg) << n;
+}
+
+#ifdef VELMORA_HAVE_FFTW
+
+TEST(Spectrum, WhiteNoiseFloorGivesTheArw) {
+    const double arw = 0.05, tau0 = 0.01, sd = arw * 60.0 / std::sqrt(tau0);  // deg/sqrt(h), s, deg/h
+    std::mt19937_64 rng(1);
+    std::normal_distribution<double> normal(0.0, sd);
+    const SpectrumResult r = ComputeSpectrum(SignalSpan(200000, tau0, [&](int, std::size_t) { return 7.0 + normal(rng); }));
+    ASSERT_EQ(r.segment, 16384u);
+    EXPECT_EQ(r.segments, (200000 - 16384) / 8192 + 1);
+    ASSERT_EQ(r.frequency.size(), 8193u);
+    EXPECT_NEAR(r.frequency.back(), 50.0, 1e-9);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(r.whiteFloor[static_cast<std::size_t>(a)], 2.0 * sd * sd * tau0, 0.03 * 2.0 * sd * sd * tau0);
+        EXPECT_NEAR(r.arw[static_cast<std::size_t>(a)], arw, 0.02 * arw);
+    }
+}
+
+TEST(Spectrum, IntegratesToTheVarianceOfASine) {
+    // A sine of amplitude 3 deg/h at a bin frequency plus a constant: the one-sided density summed
+    // over frequency gives the variance A^2 / 2, the mean goes nowhere.
+    const double tau0 = 0.01, f = 12.5;
+    const SpectrumResult r = ComputeSpectrum(
+        SignalSpan(4096, tau0, [&](int a, std::size_t i) { return 100.0 + (a + 1) * std::sin(2 * std::numbers::pi * f * i * tau0); }),
+        SpectrumOptions{1024, nullptr, {}});
+    ASSERT_EQ(r.segments, 7u);
+    const double df = r.frequency[1];
+    for (int a = 0; a < 3; ++a) {
+        double total = 0;
+        for (double p : r.psd[static_cast<std::size_t>(a)]) total += p * df;
+        const double amp = a + 1.0;
+        EXPECT_NEAR(total, amp * amp / 2, 0.01 * amp * amp / 2) << a;
+        EXPECT_LT(r.psd[static_cast<std::size_t>(a)][0], 1e-6) << a;
+    }
+}
+
+TEST(Spectrum, SpansTooShortForTheSegmentSaySo) {
+    const RateSpan span = SignalSpan(50, 0.1, [](int, std::size_t i) { return static_cast<double>(i % 4); });
+    EXPECT_TRUE(ComputeSpectrum(span, SpectrumOptions{64, nullptr, {}}).frequency.empty());
+    EXPECT_FALSE(ComputeSpectrum(span, SpectrumOptions{64, nullptr, {}}).warnings.empty());
+    EXPECT_TRUE(ComputeSpectrum(SignalSpan(2, 0.1, [](int, std::size_t) { return 1.0; })).frequency.empty());
+    const SpectrumResult whole = ComputeSpectrum(span);
+    EXPECT_EQ(whole.segment, 50u);
+    EXPECT_EQ(whole.segments, 1u);
+    EXPECT_EQ(whole.frequency.size(), 26u);
+}
+
+TEST(Spectrum, CancelLeavesNoSpectrum) {
+    std::atomic<bool> cancel{true};
+    const SpectrumResult r =
+        ComputeSpectrum(SignalSpan(10000, 0.01, [](int, std::size_t i) { return static_cast<double>(i % 9); }),
+                        SpectrumOptions{0, &cancel, {}});
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.frequency.empty());
+}
+
+#endif
+
+}  // namespace
+}  // namespace velmora
