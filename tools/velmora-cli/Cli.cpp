@@ -73,6 +73,15 @@ bool ParseInt(const std::string& text, long long& value) {
     return true;
 }
 
+bool OptionalDouble(const ParsedArgs& args, const std::string& name, double& value, std::string& error) {
+    if (!args.Has(name)) return true;
+    if (!ParseDouble(args.Value(name), value)) {
+        error = "--" + name + " is not a number: " + args.Value(name);
+        return false;
+    }
+    return true;
+}
+
 int Fail(const std::string& command, const std::string& message, int code) {
     std::cerr << "velmora-cli " << command << ": " << message << '\n';
     return code;

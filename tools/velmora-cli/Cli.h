@@ -28,6 +28,9 @@ bool ParseArgs(const std::vector<std::string>& args, const std::set<std::string>
 bool ParseDouble(const std::string& text, double& value);
 bool ParseInt(const std::string& text, long long& value);
 
+// Reads --name as a number into value when it is given; false with a message when it is no number.
+bool OptionalDouble(const ParsedArgs& args, const std::string& name, double& value, std::string& error);
+
 // Prints "velmora-cli <command>: <message>" on stderr and returns the code.
 int Fail(const std::string& command, const std::string& message, int code);
 

@@ -38,15 +38,6 @@ bool ParseColumns(const std::string& text, ExportColumns& columns, std::string& 
     return true;
 }
 
-bool SpanValue(const ParsedArgs& args, const std::string& name, double& value, std::string& error) {
-    if (!args.Has(name)) return true;
-    if (!ParseDouble(args.Value(name), value)) {
-        error = "--" + name + " is not a number: " + args.Value(name);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int RunExport(const Args& argv) {
@@ -65,7 +56,7 @@ int RunExport(const Args& argv) {
     if (args.Has("columns") && !ParseColumns(args.Value("columns"), columns, error))
         return Fail("export", error, kExitUsage);
     double begin = 0.0, end = 0.0;
-    if (!SpanValue(args, "begin", begin, error) || !SpanValue(args, "end", end, error))
+    if (!OptionalDouble(args, "begin", begin, error) || !OptionalDouble(args, "end", end, error))
         return Fail("export", error, kExitUsage);
 
     RecordingInfo info;

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <regex>
+
+#include "analysis/Allan.h"
+#include "analysis/Spectrum.h"
+#include "support/CliRun.h"
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+using test::RunCli;
+
+test::CliResult Cli(const std::vector<std::string>& args) { return RunCli(VELMORA_CLI_PATH, args); }
+
+// All numbers that follow "key": in a JSON text, in order.
+std::vector<double> JsonValues(const std::string& json, const std::string& key) {
+    std::vector<double> out;
+    const std::regex re("\"" + key + "\":(-?[0-9.eE+-]+|null)");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1] == "null" ? std::nan("") : std::strtod((*it)[1].str().c_str(), nullptr));
+    return out;
+}
+
+// 20000 samples 0.01 s apart of white rate noise of ARW 0.05 deg/sqrt(h). The header says 1 Hz, as a
+// Trigger-mode recording would: tau0 must come from the record times.
+class NoiseCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::mt19937_64 rng(5);
+        std::normal_distribution<double> noise(0.0, kArw * 60.0 / std::sqrt(0.01) / 3600.0);  // deg/s
+        std::vector<TSample> samples(20000);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = TSample{static_cast<float>(0.01 * static_cast<double>(i + 1)), static_cast<float>(noise(rng)),
+                                 static_cast<float>(0.002 + noise(rng)), static_cast<float>(noise(rng)), 21.0f};
+        rec = dir.File("run.tra");
+        test::WriteRecording(rec, 1, samples);
+        for (std::size_t i = 10000; i < samples.size(); ++i) samples[i].time += 5.0f;
+        gapped = dir.File("gap.tra");
+        test::WriteRecording(gapped, 100, samples);
+    }
+    static constexpr double kArw = 0.05;
+    test::TempDir dir;
+    std::string rec, gapped;
+};
+
+TEST_F(NoiseCliTest, AdevJsonMatchesTheComputationDigitForDigit) {
+    const test::CliResult r = Cli({"adev", rec, "--begin", "20", "--end", "180", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"tau0\":", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"points\":[{\"m\":1,\"tau\":"), std::string::npos);
+    EXPECT_NE(r.out.find("],\"terms\":{\"x\":{\"N\":"), std::string::npos);
+    EXPECT_NE(r.out.find(",\"warnings\":[]}\n"), std::string::npos);
+
+    RateSpan span;
+    ASSERT_EQ(ReadRateSpan(rec, 20, 180, span), SpanRead::Ok);
+    const AdevResult want = ComputeAdev(span);
+    EXPECT_EQ(JsonValues(r.out, "tau0"), std::vector<double>{want.tau0});
+    const std::vector<double> m = JsonValues(r.out, "m"), x = JsonValues(r.out, "x"), zErr = JsonValues(r.out, "zErr");
+    ASSERT_EQ(m.size(), want.points.size());
+    for (std::size_t j = 0; j < m.size(); ++j) {
+        EXPECT_EQ(m[j], static_cast<double>(want.points[j].m));
+        EXPECT_EQ(x[j], want.points[j].adev[0]);
+        EXPECT_EQ(zErr[j], want.points[j].error[2]);
+    }
+    const std::vector<double> n = JsonValues(r.out, "N"), b = JsonValues(r.out, "B");
+    ASSERT_EQ(n.size(), 3u);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(n[static_cast<std::size_t>(a)], kArw, 0.15 * kArw) << a;
+        EXPECT_TRUE(std::isnan(b[static_cast<std::size_t>(a)])) << "not found is null";
+    }
+}
+
+TEST_F(NoiseCliTest, TauZeroFromTheRecordTimesAndGapsWarned) {
+    const test::CliResult plain = Cli({"adev", rec, "--json"});
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_NEAR(JsonValues(plain.out, "tau0").at(0), 0.01, 1e-6);
+    const test::CliResult gap = Cli({"adev", gapped, "--json"});
+    ASSERT_EQ(gap.exitCode, 0);
+    EXPECT_NE(gap.out.find("\"warnings\":[\"1 gap(s)"), std::string::npos) << gap.out;
+    const test::CliResult text = Cli({"psd", gapped});
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.err.find("warning: 1 gap(s)"), std::string::npos) << text.err;
+}
+
+TEST_F(NoiseCliTest, PerDecadeGridAndCsv) {
+    const test::CliResult r = Cli({"adev", rec, "--per-decade", "1", "--csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("m,tau_s,x_deg_h,y_deg_h,z_deg_h,xErr_deg_h,yErr_deg_h,zErr_deg_h\n1,", 0), 0u) << r.out;
+    std::vector<std::string> firsts;
+    std::size_t at = r.out.find('\n') + 1;
+    while (at < r.out.size()) {
+        firsts.push_back(r.out.substr(at, r.out.find(',', at) - at));
+        at = r.out.find('\n', at) + 1;
+    }
+    EXPECT_EQ(firsts, (std::vector<std::string>{"1", "10", "100", "1000", "10000"}));
+}
+
+TEST_F(NoiseCliTest, PsdJsonGivesTheFloorAndArw) {
+    const test::CliResult r = Cli({"psd", rec, "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(JsonValues(r.out, "segment"), std::vector<double>{2048});
+    EXPECT_EQ(JsonValues(r.out, "segments"), std::vector<double>{(20000 - 2048) / 1024 + 1});
+    EXPECT_EQ(JsonValues(r.out, "f").size(), 1025u);
+    const auto arw = JsonValues(r.out, "x");
+    // The last "x" is the ARW's; before it the floor's and the 1025 densities.
+    ASSERT_EQ(arw.size(), 1027u);
+    EXPECT_NEAR(arw.back(), kArw, 0.05 * kArw);
+    const test::CliResult seg = Cli({"psd", rec, "--segment", "1000", "--csv"});
+    ASSERT_EQ(seg.exitCode, 0) << seg.err;
+    EXPECT_EQ(seg.out.rfind("f_Hz,x_psd,y_psd,z_psd\n0,", 0), 0u);
+    EXPECT_EQ(std::count(seg.out.begin(), seg.out.end(), '\n'), 1 + 501);
+}
+
+TEST_F(NoiseCliTest, BadArgumentsAndUnreadableFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::string missing = dir.File("missing.tra");
+    const Case cases[] = {
+        {{"adev", "--help"}, 0},
+        {{"psd", "-h"}, 0},
+        {{"adev"}, 2},
+        {{"adev", rec, rec}, 2},
+        {{"adev", rec, "--per-decade", "0"}, 2},
+        {{"adev", rec, "--per-decade", "2.5"}, 2},
+        {{"adev", rec, "--begin", "5", "--end", "1"}, 2},
+        {{"adev", rec, "--begin", "x"}, 2},
+        {{"adev", rec, "--json", "--csv"}, 2},
+        {{"adev", rec, "--octave"}, 2},
+        {{"psd", rec, "--segment", "3"}, 2},
+        {{"psd", rec, "--segment", "20001"}, 2},
+        {{"adev", missing}, 1},
+        {{"psd", missing, "--json"}, 1},
+    };
+    for (const Case& c : cases) {
+        const test::CliResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, c.code) << c.args.back() << ": " << r.err;
+        if (c.code != 0) {
+            EXPECT_FALSE(r.err.empty()) << c.args.back();
+        } else {
+            EXPECT_NE(r.out.find("usage: velmora-cli"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(NoiseCliTest, EmptySpanIsNoCrash) {
+    const test::CliResult r = Cli({"adev", rec, "--begin", "1000", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"tau0\":null,\"points\":[],", 0), 0u) << r.out;
+    const test::CliResult p = Cli({"psd", rec, "--begin", "1000", "--json"});
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_NE(p.out.find("\"arw\":{\"x\":null,\"y\":null,\"z\":null}"), std::string::npos) << p.out;
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,50 @@
+#include "NoiseArgs.h"
+
+#include <array>
+#include <iostream>
+
+namespace velmora::cli {
+
+int ParseNoiseRequest(const std::string& command, const char* usage, const Args& argv,
+                      const std::set<std::string>& ownValued, NoiseRequest& request) {
+    std::set<std::string> valued{"begin", "end"};
+    valued.insert(ownValued.begin(), ownValued.end());
+    std::string error;
+    if (!ParseArgs(argv, valued, {"json", "csv"}, request.args, error)) return Fail(command, error, kExitUsage);
+    if (request.args.help) {
+        std::cout << usage;
+        return kExitOk;
+    }
+    if (request.args.positional.size() != 1) return Fail(command, "needs one FILE (see --help)", kExitUsage);
+    request.file = request.args.positional[0];
+    if (!OptionalDouble(request.args, "begin", request.begin, error) ||
+        !OptionalDouble(request.args, "end", request.end, error))
+        return Fail(command, error, kExitUsage);
+    if (request.begin > request.end) return Fail(command, "--begin lies after --end", kExitUsage);
+    const bool json = request.args.Has("json"), csv = request.args.Has("csv");
+    if (json && csv) return Fail(command, "--json and --csv exclude each other", kExitUsage);
+    request.form = json ? OutputForm::Json : csv ? OutputForm::Csv : OutputForm::Text;
+    return kGoOn;
+}
+
+int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateSpan& span) {
+    if (ReadRateSpan(request.file, request.begin, request.end, span) != SpanRead::Ok)
+        return Fail(command, "cannot read the recording " + request.file, kExitIo);
+    return kGoOn;
+}
+
+std::string JsonWarnings(const std::vector<std::string>& warnings) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < warnings.size(); ++i) out += (i > 0 ? "," : "") + JsonString(warnings[i]);
+    return out + "]";
+}
+
+std::string JsonAxes(const std::array<double, 3>& v) {
+    return "{\"x\":" + JsonNumber(v[0]) + ",\"y\":" + JsonNumber(v[1]) + ",\"z\":" + JsonNumber(v[2]) + "}";
+}
+
+void PrintWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) std::cerr << "warning: " << w << '\n';
+}
+
+}  // namespace velmora::cli

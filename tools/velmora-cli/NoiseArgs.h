@@ -1,0 +1,41 @@
+#pragma once
+// What adev and psd share: FILE, the span, the output form, and reading the span's rates.
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "Commands.h"
+#include "analysis/RateSpan.h"
+
+namespace velmora::cli {
+
+enum class OutputForm { Text, Json, Csv };
+
+struct NoiseRequest {
+    ParsedArgs args;
+    std::string file;
+    double begin = kSpanOpenBegin;
+    double end = kSpanOpenEnd;
+    OutputForm form = OutputForm::Text;
+};
+
+inline constexpr int kGoOn = -1;
+
+// Parses FILE [--begin S] [--end S] [--json | --csv] and the command's own valued options; prints the
+// usage for --help. kGoOn, or the exit code to return.
+int ParseNoiseRequest(const std::string& command, const char* usage, const Args& argv,
+                      const std::set<std::string>& ownValued, NoiseRequest& request);
+
+// kGoOn, or the exit code to return.
+int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateSpan& span);
+
+std::string JsonWarnings(const std::vector<std::string>& warnings);
+// {"x":..,"y":..,"z":..}
+std::string JsonAxes(const std::array<double, 3>& v);
+// Warnings go to stderr for the table forms, so the output stays machine-readable.
+void PrintWarnings(const std::vector<std::string>& warnings);
+
+}  // namespace velmora::cli
