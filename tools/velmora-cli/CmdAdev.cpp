@@ -86,17 +86,9 @@ int RunAdev(const Args& argv) {
     RateSpan span;
     if (int code = ReadNoiseSpan("adev", request, span); code != kGoOn) return code;
     const AdevResult result = ComputeAdev(span, options);
-    switch (request.form) {
-        case OutputForm::Json: PrintJson(result); break;
-        case OutputForm::Csv:
-            std::cout << AdevCsv(result);
-            PrintWarnings(result.warnings);
-            break;
-        case OutputForm::Text:
-            PrintText(request.file, result);
-            PrintWarnings(result.warnings);
-            break;
-    }
+    PrintNoiseResult(
+        request.form, [&] { PrintJson(result); }, [&] { std::cout << AdevCsv(result); },
+        [&] { PrintText(request.file, result); }, result.warnings);
     return kExitOk;
 }
 

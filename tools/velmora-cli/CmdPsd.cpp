@@ -71,17 +71,9 @@ int RunPsd(const Args& argv) {
         return Fail("psd", "--segment is longer than the span (" + std::to_string(span.Size()) + " samples)",
                     kExitUsage);
     const SpectrumResult result = ComputeSpectrum(span, options);
-    switch (request.form) {
-        case OutputForm::Json: PrintJson(result); break;
-        case OutputForm::Csv:
-            std::cout << SpectrumCsv(result);
-            PrintWarnings(result.warnings);
-            break;
-        case OutputForm::Text:
-            PrintText(request.file, result);
-            PrintWarnings(result.warnings);
-            break;
-    }
+    PrintNoiseResult(
+        request.form, [&] { PrintJson(result); }, [&] { std::cout << SpectrumCsv(result); },
+        [&] { PrintText(request.file, result); }, result.warnings);
     return kExitOk;
 }
 

@@ -43,7 +43,17 @@ std::string JsonAxes(const std::array<double, 3>& v) {
     return "{\"x\":" + JsonNumber(v[0]) + ",\"y\":" + JsonNumber(v[1]) + ",\"z\":" + JsonNumber(v[2]) + "}";
 }
 
-void PrintWarnings(const std::vector<std::string>& warnings) {
+void PrintNoiseResult(OutputForm form, const std::function<void()>& json, const std::function<void()>& csv,
+                      const std::function<void()>& text, const std::vector<std::string>& warnings) {
+    if (form == OutputForm::Json) {
+        json();
+        return;
+    }
+    if (form == OutputForm::Csv)
+        csv();
+    else
+        text();
+    std::cout.flush();
     for (const std::string& w : warnings) std::cerr << "warning: " << w << '\n';
 }
 

@@ -2,6 +2,7 @@
 // What adev and psd share: FILE, the span, the output form, and reading the span's rates.
 
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateS
 std::string JsonWarnings(const std::vector<std::string>& warnings);
 // {"x":..,"y":..,"z":..}
 std::string JsonAxes(const std::array<double, 3>& v);
-// Warnings go to stderr for the table forms, so the output stays machine-readable.
-void PrintWarnings(const std::vector<std::string>& warnings);
+// Prints in the requested form; warnings are in the JSON, or on stderr so that tables stay clean.
+void PrintNoiseResult(OutputForm form, const std::function<void()>& json, const std::function<void()>& csv,
+                      const std::function<void()>& text, const std::vector<std::string>& warnings);
 
 }  // namespace velmora::cli
