@@ -29,7 +29,9 @@
 #include <qcustomplot.h>
 
 #include "app/About.h"
+#include "analysis/Calculate.h"
 #include "app/DisplayRules.h"
+#include "export/Export.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/RegulationLauncher.h"
@@ -109,7 +111,10 @@ TMainFrm::TMainFrm(UserPrompts& prompts, QWidget* parent)
     statusCounters->setObjectName(QStringLiteral("statusCounters"));
     statusBar()->addPermanentWidget(statusCounters);
 
-    AboutFrm = new TAboutFrm(this);
+    // The dialogs live as long as the window and are shown modally on demand.
+    ExportFrm = std::make_unique<TExportFrm>(prompts_);
+    CalculFrm = std::make_unique<TCalculFrm>(prompts_);
+    AboutFrm = std::make_unique<TAboutFrm>();
     regulation_ = std::make_unique<RegulationLauncher>();
     desktopPrinterSetup_ = std::make_unique<DesktopPrinterSetup>();
     printerSetup_ = desktopPrinterSetup_.get();

@@ -33,6 +33,8 @@ class ChartAdapter;
 class PrinterSetup;
 class RegulationLauncher;
 class TAboutFrm;
+class TCalculFrm;
+class TExportFrm;
 class UserPrompts;
 
 class TMainFrm : public QMainWindow {
@@ -218,7 +220,10 @@ public:
     QLineEdit* e_mean = nullptr;
     QSlider* TrDisplay = nullptr;
     QLabel* statusCounters = nullptr;
-    TAboutFrm* AboutFrm = nullptr;
+    // Forms of their own, like the window itself: their controls are not the window's children.
+    std::unique_ptr<TAboutFrm> AboutFrm;
+    std::unique_ptr<TExportFrm> ExportFrm;
+    std::unique_ptr<TCalculFrm> CalculFrm;
 };
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 // The settings, export and calculation dialogs as the main window opens them.
 
+#include "analysis/Calculate.h"
 #include "app/MainForm.h"
+#include "export/Export.h"
 #include "platform/gui/UserPrompts.h"
 
 namespace velmora {
@@ -10,13 +12,26 @@ bool TMainFrm::RunOptionDialog() {
     return false;
 }
 
-void TMainFrm::RunExportDialog(const TOptionPro&, const QString&, double, double) {
-    prompts_.Information(this, QStringLiteral("Export"), QStringLiteral("The export dialog is not available yet."));
+namespace {
+
+template <typename Dialog>
+void Hand(Dialog& dialog, const TOptionPro& option, const QString& dataFile, double begTime, double endTime) {
+    dialog.option.Assign(option);
+    dialog.dataFile = dataFile;
+    dialog.begTime = begTime;
+    dialog.endTime = endTime;
+    dialog.exec();
 }
 
-void TMainFrm::RunCalculationDialog(const TOptionPro&, const QString&, double, double) {
-    prompts_.Information(this, QStringLiteral("Calculation basic parameter"),
-                         QStringLiteral("The calculation dialog is not available yet."));
+}  // namespace
+
+void TMainFrm::RunExportDialog(const TOptionPro& option, const QString& dataFile, double begTime, double endTime) {
+    Hand(*ExportFrm, option, dataFile, begTime, endTime);
+}
+
+void TMainFrm::RunCalculationDialog(const TOptionPro& option, const QString& dataFile, double begTime,
+                                    double endTime) {
+    Hand(*CalculFrm, option, dataFile, begTime, endTime);
 }
 
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "analysis/Calculate.h"
+#include "export/Export.h"
 #include "platform/gui/PrinterSetup.h"
 #include "support/MainWindowFixture.h"
 
@@ -222,6 +224,52 @@ private slots:
         QTest::mouseDClick(chart, Qt::LeftButton, {}, a);
         QTest::keyClick(chart, Qt::Key_Escape);
         QCOMPARE(undos, 3);
+    }
+
+    void dialogsGetTheShownRecording_data() {
+        QTest::addColumn<bool>("calculation");
+        QTest::newRow("export") << false;
+        QTest::newRow("calculation") << true;
+    }
+    void dialogsGetTheShownRecording() {
+        QFETCH(bool, calculation);
+        MainWindow m;
+        m.Show();
+        QAction* action = calculation ? m.w->ac_calc : m.w->ac_export;
+        bool opened = false;
+        auto answer = [&] { QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        }); };
+        answer();
+        action->setEnabled(true);
+        action->trigger();  // no recording shown: nothing opens
+        QVERIFY(!opened);
+
+        const std::string path = m.dir.File("run.tra");
+        WriteRecording(path, 25, RampSamples(100, 25.0));
+        m.w->shownFile = QString::fromStdString(path);
+        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->Chart().Zoom(1.0, 2.0, -1e6, 1e6);
+        answer();
+        action->trigger();
+        QVERIFY(opened);
+        // With every series hidden, rate X is shown and stored first.
+        QVERIFY(m.Find<QCheckBox>("ch_x")->isChecked());
+        QVERIFY(m.Series(0).Active());
+        QCOMPARE(m.w->options.showX, uint8_t{1});
+        auto check = [&](const auto& d) {
+            QCOMPARE(d.dataFile, QString::fromStdString(path));
+            QCOMPARE(d.begTime, 1.0);
+            QCOMPARE(d.endTime, 2.0);
+            QCOMPARE(d.option.sampleRate, 25);  // the reader's settings, with the file's rate
+        };
+        if (calculation)
+            check(*m.w->CalculFrm);
+        else
+            check(*m.w->ExportFrm);
     }
 
     void twoRecordsLeaveLabels() {
