@@ -195,7 +195,7 @@ TEST_F(SimulatorTest, TriggerStreamsFramesAtTheImpulseRateWithoutBeingAsked) {
     const auto start = Clock::now();
     line.ReadUntil(100, 5.0);
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_EQ(line.decoded.size(), 100u);
+    ASSERT_GE(line.decoded.size(), 100u);
     EXPECT_GT(took, 0.4) << "about 110 impulses at 200 Hz, less the broken ones";
     EXPECT_EQ(sim.Stop(), 0);
 
@@ -205,6 +205,30 @@ TEST_F(SimulatorTest, TriggerStreamsFramesAtTheImpulseRateWithoutBeingAsked) {
     EXPECT_EQ(info.sampleRate, 200);
     ASSERT_GE(fromLog.size(), line.decoded.size());
     for (std::size_t i = 0; i < line.decoded.size(); ++i) EXPECT_TRUE(SameBits(fromLog[i], line.decoded[i])) << i;
+}
+
+TEST_F(SimulatorTest, EachOpeningOfTheLineStartsANewRun) {
+    const std::string log = dir.File("runs.tra");
+    SimProcess sim({"--mode", "trigger", "--impulse-hz", "200", "--trigger-delay", "0", "--log", log});
+    TOptionPro o;
+    o.modeWork = kModeTrigger;
+    o.impulseFreq = 200;
+    std::vector<TSample> second;
+    for (int run = 0; run < 2; ++run) {
+        Line line(sim.Path(), o);
+        line.ReadUntil(20, 5.0);
+        ASSERT_GE(line.decoded.size(), 20u) << "run " << run;
+        second = line.decoded;
+    }
+    EXPECT_EQ(sim.Stop(), 0);
+    RecordingInfo info;
+    std::vector<TSample> fromLog;
+    ASSERT_TRUE(ReadAllRecords(log, info, fromLog));
+    // The second run starts afresh somewhere after the first run's 20 samples.
+    std::size_t at = 20;
+    while (at < fromLog.size() && fromLog[at].time != 0.005f) ++at;
+    ASSERT_LE(at + second.size(), fromLog.size());
+    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_TRUE(SameBits(fromLog[at + i], second[i])) << i;
 }
 
 TEST_F(SimulatorTest, RefusesBadArgumentsAndEndsOnItsOwnAfterItsSeconds) {

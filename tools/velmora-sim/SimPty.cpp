@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -31,8 +32,8 @@ bool Pty::Open(std::string& error) {
         return false;
     }
     slave_ = name;
-    // Raw bytes both ways: no echo, no line editing, no CR/LF translation. The slave is opened
-    // and closed once so that the master reports a hang-up until a program opens it.
+    // Raw bytes both ways: no echo, no line editing, no CR/LF translation; the setting stays with
+    // the terminal for the programs that open it later.
     const int slave = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
     if (slave < 0) {
         error = "cannot open " + slave_ + ": " + std::strerror(errno);
@@ -63,6 +64,34 @@ bool Pty::WriteAll(const uint8_t* data, std::size_t n, int stopFd) {
         if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 || (fds[1].revents & POLLIN) != 0) return false;
     }
     return true;
+}
+
+OpenWatch::~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool OpenWatch::Start(const std::string& path, std::string& error) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        error = "cannot watch " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void OpenWatch::Drain(std::vector<bool>& openings) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at < n;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            if ((event.mask & IN_OPEN) != 0) openings.push_back(true);
+            if ((event.mask & IN_CLOSE) != 0) openings.push_back(false);
+            at += static_cast<ssize_t>(sizeof event + event.len);
+        }
+    }
 }
 
 PtyLink::~PtyLink() {

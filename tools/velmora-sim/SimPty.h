@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora::sim {
 
@@ -26,6 +27,24 @@ public:
 private:
     int master_ = -1;
     std::string slave_;
+};
+
+// Openings and closings of the slave by other processes, in the order they happened. A closed and
+// at once reopened line is two events here, where the master's hang-up state might never show it.
+class OpenWatch {
+public:
+    OpenWatch() = default;
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    ~OpenWatch();
+
+    bool Start(const std::string& path, std::string& error);
+    int Fd() const { return fd_; }
+    // Appends true for each opening, false for each closing since the last call.
+    void Drain(std::vector<bool>& openings);
+
+private:
+    int fd_ = -1;
 };
 
 // A symlink to the slave, removed again at the end if it still points there. An existing file

@@ -171,30 +171,28 @@ bool ParseSettings(const ParsedArgs& args, Settings& s, std::string& error) {
 
 class Simulator {
 public:
-    Simulator(const Settings& settings, sim::Pty& pty, sim::SimLog* log, const sim::StopSignals& stop)
-        : settings_(settings), pty_(pty), log_(log), stop_(stop), device_(settings.device) {}
+    Simulator(const Settings& settings, sim::Pty& pty, sim::OpenWatch& watch, sim::SimLog* log,
+              const sim::StopSignals& stop)
+        : settings_(settings), pty_(pty), watch_(watch), log_(log), stop_(stop), device_(settings.device) {}
 
     void Run() {
         std::vector<SimTransmission> out;
+        std::vector<bool> openings;
         uint8_t buffer[4096];
-        bool hungUp = true;
         while (!Expired()) {
-            pollfd fds[2] = {{stop_.Fd(), POLLIN, 0}, {pty_.Fd(), POLLIN, 0}};
-            // A master without a reader reports a hang-up at once; then only the signals are polled.
-            const double wait = hungUp ? std::min(Wait(), 0.02) : Wait();
-            const timespec ts = Timespec(wait);
-            ::ppoll(fds, hungUp ? 1 : 2, &ts, nullptr);
+            pollfd fds[3] = {{stop_.Fd(), POLLIN, 0}, {watch_.Fd(), POLLIN, 0}, {pty_.Fd(), POLLIN, 0}};
+            // Without a reader the master reports a hang-up at once, so it is polled only in a run.
+            const timespec ts = Timespec(Wait());
+            ::ppoll(fds, connected_ ? 3 : 2, &ts, nullptr);
             if (stop_.Raised()) break;
 
-            pollfd line{pty_.Fd(), POLLIN, 0};
-            ::poll(&line, 1, 0);
-            hungUp = (line.revents & POLLHUP) != 0;
-            if (hungUp) {
-                connected_ = false;
-                continue;
+            openings.clear();
+            watch_.Drain(openings);
+            for (bool opened : openings) {
+                if (opened && ++openers_ == 1) StartRun();
+                if (!opened && openers_ > 0 && --openers_ == 0) connected_ = false;
             }
-            if (!connected_) StartRun();
-            if ((line.revents & POLLIN) != 0) {
+            if (connected_) {
                 const ssize_t n = ::read(pty_.Fd(), buffer, sizeof buffer);
                 if (n > 0) {
                     out.clear();
@@ -254,7 +252,7 @@ private:
         for (std::size_t end : t.pieces) {
             if (from != 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (!pty_.WriteAll(t.bytes.data() + from, end - from, stop_.Fd())) {
-                connected_ = false;  // gone mid-frame: the program did not get it
+                connected_ = false;  // gone mid-frame: the program did not get it; wait for a new opening
                 return;
             }
             from = end;
@@ -265,10 +263,12 @@ private:
     using Clock = std::chrono::steady_clock;
     const Settings& settings_;
     sim::Pty& pty_;
+    sim::OpenWatch& watch_;
     sim::SimLog* log_;
     const sim::StopSignals& stop_;
     SimDevice device_;
     Clock::time_point start_ = Clock::now();
+    int openers_ = 0;  // descriptors of the slave that other processes hold
     bool connected_ = false;
     double triggerAt_ = 0.0;
     uint64_t impulses_ = 0;
@@ -308,8 +308,10 @@ int main(int argc, char** argv) {
 
     // Blocked before anything else, so a stop that comes early is not lost.
     sim::StopSignals stop;
+    if (stop.Fd() < 0) return Error("cannot watch for SIGTERM and SIGINT", cli::kExitIo);
     sim::Pty pty;
-    if (!pty.Open(error)) return Error(error, cli::kExitIo);
+    sim::OpenWatch watch;
+    if (!pty.Open(error) || !watch.Start(pty.SlavePath(), error)) return Error(error, cli::kExitIo);
     sim::PtyLink link;
     if (!settings.link.empty() && !link.Make(settings.link, pty.SlavePath(), error))
         return Error(error, cli::kExitIo);
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
     if (!settings.log.empty() && !log.Open(settings.log, settings.logRate, error)) return Error(error, cli::kExitIo);
 
     std::cout << pty.SlavePath() << std::endl;
-    Simulator simulator(settings, pty, settings.log.empty() ? nullptr : &log, stop);
+    Simulator simulator(settings, pty, watch, settings.log.empty() ? nullptr : &log, stop);
     simulator.Run();
     PrintStats(simulator.Stats());
     return cli::kExitOk;
