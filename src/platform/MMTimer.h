@@ -1,0 +1,49 @@
+#pragma once
+// The periodic polling timer. Its ticks run on a thread of their own at absolute deadlines
+// start + k x delay on the steady clock, so lateness of one tick never adds up to drift. A tick
+// whose deadline has passed by more than a period is skipped rather than sent in a burst.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/TickSource.h"
+
+namespace velmora {
+
+class TMMTimer final : public TTickSource {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    TMMTimer() = default;
+    ~TMMTimer() override;
+    TMMTimer(const TMMTimer&) = delete;
+    TMMTimer& operator=(const TMMTimer&) = delete;
+
+    void SetDelay(int32_t milliseconds) override;
+    int32_t Delay() const override;
+    void SetOnTimer(std::function<void()> handler) override;
+    void SetEnabled(bool on) override;
+    bool Enabled() const override { return enabled_.load(); }
+
+    // Inside a tick: the deadline that tick was due at. Ticks skipped after a stall so far.
+    Clock::time_point CurrentDeadline() const { return current_; }
+    uint64_t Skipped() const { return skipped_.load(); }
+
+private:
+    void Loop();
+
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    int32_t delay_ = 1000;
+    std::function<void()> onTimer_;  // changed only while no tick runs
+    std::atomic<bool> enabled_{false};
+    std::atomic<uint64_t> skipped_{0};
+    Clock::time_point current_{};  // written and read on the timer's thread only
+    std::thread thread_;
+};
+
+}  // namespace velmora

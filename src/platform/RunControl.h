@@ -1,0 +1,126 @@
+#pragma once
+// A measurement run against the serial port and the polling timer, without widgets: the port,
+// baud and timer settings, the start and stop sequence, the polling tick and the receive hook.
+// The main window and `velmora-cli record` both drive this class, so the order lives here once.
+//
+// Threads: every operation runs on the owner's thread (the one the port was created on) except
+// MMTimer1Timer, which runs on the timer's thread. The worker must outlive this object.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "acquisition/ThreadDisp.h"
+#include "platform/SerialLine.h"
+#include "platform/TickSource.h"
+#include "settings/Optionpro.h"
+
+namespace velmora {
+
+// For a status line.
+struct TRunCounters {
+    uint64_t samples = 0;     // decoded with a time
+    uint64_t badFrames = 0;   // dropped for a bad CRC or a short frame
+    uint64_t strayBytes = 0;  // bytes outside frames or of overlong frames
+    double sampleRate = 0.0;  // samples per second, measured over the last second or so
+    double seconds = 0.0;     // since the run started
+};
+
+// The counter behind the software time source; tests put a scripted one here.
+struct TCounterClock {
+    std::function<int64_t()> now;
+    int64_t frequency = 0;
+};
+
+class TRunControl {
+public:
+    // The real serial port and polling timer.
+    explicit TRunControl(TThreadDisp& worker);
+    // Any port and timer; an empty clock means the steady clock.
+    TRunControl(TThreadDisp& worker, std::unique_ptr<TSerialLine> port, std::unique_ptr<TTickSource> timer,
+                TCounterClock clock = {});
+    // Stops a run in progress: the recording is complete and closed when this returns.
+    ~TRunControl();
+    TRunControl(const TRunControl&) = delete;
+    TRunControl& operator=(const TRunControl&) = delete;
+
+    // Port slot, baud rate and timer delay from the settings. Sets options.sampleRate from
+    // options.sampleIndex, and options.baud to 5 when it is outside the table (not saved here).
+    void ApplyOptions(TOptionPro& options);
+    // The toolbar's choices: a port slot 0 to 8, or a sample rate in Hz.
+    void SetPortSlot(int32_t slot);
+    void SetSampleRate(int32_t sampleRate);
+    // A device path instead of a slot (the command-line recorder).
+    void SetDevicePath(const std::string& path);
+
+    // Starts a run with a copy of `options`; records to `recordFile` unless it is empty.
+    // Throws TPortError when the port cannot be opened (the worker then holds the settings and
+    // the file name, nothing runs). False when the port did not open without saying why: the
+    // caller then runs its stop. True when the run is in progress.
+    bool Start(const TOptionPro& options, const std::string& recordFile);
+    // Ends a run: timer off, worker stopped (codec reset, recording closed), port closed.
+    // When it returns, no tick runs and the recording file can be read. Harmless when idle.
+    void Stop();
+
+    bool Running() const;  // a run is in progress exactly while the timer is enabled
+    bool Recording() const { return recording; }
+    const std::string& RecordFile() const { return recordFile; }
+
+    // The polling tick, on the timer's thread.
+    void MMTimer1Timer();
+    // The port's receive event: hands the waiting bytes to the worker; what does not fit stays
+    // in the port until the worker has emptied its buffer.
+    void XComm1Data(std::size_t received);
+
+    TRunCounters Counters();
+
+    // Messages the caller should show once (status bar, stderr), such as a USB adapter whose
+    // latency cannot be lowered. Called on the owner's thread.
+    void SetNoticeHook(std::function<void(const std::string&)> hook);
+
+    TSerialLine& Port() { return *port_; }
+    TTickSource& Timer() { return *timer_; }
+
+    // Delay of the polling timer in ms: 1000 / sampleRate in integer division.
+    static int32_t TimerDelay(int32_t sampleRate);
+    // Port speed for a baud index; an index outside the table gives 115200 and becomes 5.
+    static int32_t BaudRateFor(uint8_t& baud);
+
+private:
+    struct DrainTarget;
+
+    void CheckLatency();
+    void Notice(const std::string& text);
+
+    TThreadDisp& worker_;
+    std::unique_ptr<TSerialLine> port_;
+    std::unique_ptr<TTickSource> timer_;
+    TCounterClock clock_;
+    std::shared_ptr<DrainTarget> drainTarget_;
+    std::function<void(const std::string&)> noticeHook_;
+    std::set<std::string> noticed_;
+
+    // The run's copy of the settings; read by the tick without a lock, as it does not change
+    // while the timer runs.
+    TOptionPro option;
+    bool recording = false;
+    std::string recordFile;
+    uint8_t request[kRequestCapacity] = {};
+    int32_t requestLength = 0;
+    // Written only by the tick during a run; reset before the timer is enabled.
+    int64_t perfNow = 0;
+    int64_t perfFreq = 0;
+    int64_t perfPrev = 0;
+    double softTime = 0.0;
+
+    std::chrono::steady_clock::time_point runStart_{};
+    std::chrono::steady_clock::time_point rateStamp_{};
+    uint64_t rateSamples_ = 0;
+    double measuredRate_ = 0.0;
+};
+
+}  // namespace velmora
