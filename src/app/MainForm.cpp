@@ -30,6 +30,7 @@
 
 #include "app/About.h"
 #include "analysis/Calculate.h"
+#include "settings/OptionFrm.h"
 #include "app/DisplayRules.h"
 #include "export/Export.h"
 #include "platform/gui/ChartAdapter.h"
@@ -115,6 +116,7 @@ TMainFrm::TMainFrm(UserPrompts& prompts, QWidget* parent)
     ExportFrm = std::make_unique<TExportFrm>(prompts_);
     CalculFrm = std::make_unique<TCalculFrm>(prompts_);
     AboutFrm = std::make_unique<TAboutFrm>();
+    OptionForm = std::make_unique<TOptionForm>(prompts_);
     regulation_ = std::make_unique<RegulationLauncher>();
     desktopPrinterSetup_ = std::make_unique<DesktopPrinterSetup>();
     printerSetup_ = desktopPrinterSetup_.get();

@@ -35,6 +35,7 @@ class RegulationLauncher;
 class TAboutFrm;
 class TCalculFrm;
 class TExportFrm;
+class TOptionForm;
 class UserPrompts;
 
 class TMainFrm : public QMainWindow {
@@ -224,6 +225,7 @@ public:
     std::unique_ptr<TAboutFrm> AboutFrm;
     std::unique_ptr<TExportFrm> ExportFrm;
     std::unique_ptr<TCalculFrm> CalculFrm;
+    std::unique_ptr<TOptionForm> OptionForm;
 };
 
 }  // namespace velmora

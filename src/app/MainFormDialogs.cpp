@@ -4,12 +4,17 @@
 #include "app/MainForm.h"
 #include "export/Export.h"
 #include "platform/gui/UserPrompts.h"
+#include "settings/OptionFrm.h"
 
 namespace velmora {
 
+// After OK the dialog's working copy becomes the live record; the caller saves and applies it.
 bool TMainFrm::RunOptionDialog() {
-    prompts_.Information(this, QStringLiteral("Setting"), QStringLiteral("The settings dialog is not available yet."));
-    return false;
+    // A form of its own, so it is centred over the window by hand.
+    OptionForm->move(frameGeometry().center() - OptionForm->rect().center());
+    if (!OptionForm->Edit(options)) return false;
+    options.Assign(OptionForm->option);
+    return true;
 }
 
 namespace {
