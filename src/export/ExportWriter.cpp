@@ -319,7 +319,7 @@ private:
                     Finish(ExportStatus::Done);
                     return;
                 }
-                if (t < span.begin) continue;
+                if (!(t >= span.begin)) continue;  // also a time that is not a number: it lies in no span
                 if (job_.excel && linesInFile_ == kExportLinesPerFile && !StartNextPart(++part)) return;
                 if (kBufferSize - used_ < static_cast<std::size_t>(kMaxExportLine) && !FlushOrFail()) return;
                 used_ = static_cast<std::size_t>(AppendExportLine(buffer_.data() + used_, s, job_.columns) -

@@ -212,6 +212,14 @@ TEST_F(ExportRunTest, SpanIsInclusiveAndEndsAtFirstLaterRecord) {
     EXPECT_EQ(Text(dir.File("out.txt")), "HEADER\n2.0000         ;\n3.0000         ;\n4.0000         ;\n");
 }
 
+// A record whose time is not a number lies in no span: it is skipped, as the calculation skips it.
+TEST_F(ExportRunTest, RecordWithoutAUsableTimeIsSkipped) {
+    const auto data = Recording(Times({2, std::numeric_limits<float>::quiet_NaN(), 3}));
+    const ExportOutcome r = WriteExport(Job(data, 1, 4));
+    ASSERT_TRUE(r.Ok()) << ExportStatusText(r.status);
+    EXPECT_EQ(Text(dir.File("out.txt")), "HEADER\n2.0000         ;\n3.0000         ;\n");
+}
+
 TEST_F(ExportRunTest, SwappedSpanInTheJobIsExchanged) {
     const auto data = Recording(Times({1, 2, 3, 4}));
     EXPECT_EQ(WriteExport(Job(data, 3, 2)).lines, 2u);
