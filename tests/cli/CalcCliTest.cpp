@@ -120,6 +120,20 @@ TEST_F(CliRecording, FlagsOverrideTheSettingsFile) {
     EXPECT_NE(r.out, Table(Core(0.125, 500.0, stored), 1));
 }
 
+// A settings file of another layout version reads as the defaults, and stays as it was.
+TEST_F(CliRecording, SettingsFileIsOnlyRead) {
+    TOptionPro stored;
+    stored.fileName = dir.File("old.ini");
+    stored.version = 33;
+    stored.driftTime = 50.0f;
+    ASSERT_TRUE(stored.Save());
+    const auto before = test::ReadBytes(stored.fileName);
+    const auto r = Cli("calc", {rec, "--settings", stored.fileName});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Table(Core(0.125, 500.0), 1));
+    EXPECT_EQ(test::ReadBytes(stored.fileName), before);
+}
+
 TEST_F(CliRecording, RefusesBadArgumentsAndUnreadableFiles) {
     struct Case {
         std::vector<std::string> args;

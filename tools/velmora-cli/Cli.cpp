@@ -1,9 +1,12 @@
 #include "Cli.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace velmora::cli {
@@ -85,6 +88,37 @@ bool OptionalDouble(const ParsedArgs& args, const std::string& name, double& val
 int Fail(const std::string& command, const std::string& message, int code) {
     std::cerr << "velmora-cli " << command << ": " << message << '\n';
     return code;
+}
+
+bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "no settings file at " + path;
+        return false;
+    }
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::fclose(probe);
+    // A private copy takes whatever Load writes.
+    std::string copy = (std::filesystem::temp_directory_path() / "velmora-settings-XXXXXX").string();
+    const int fd = mkstemp(copy.data());
+    if (fd < 0) {
+        error = "cannot make a temporary copy of " + path;
+        return false;
+    }
+    close(fd);
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        option.fileName = copy;
+        option.Load();
+        option.fileName = path;
+    }
+    std::filesystem::remove(copy);
+    if (ec) error = "cannot read " + path;
+    return !ec;
 }
 
 std::string JsonNumber(double value) {

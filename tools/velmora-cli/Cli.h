@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/Optionpro.h"
+
 namespace velmora::cli {
 
 enum ExitCode { kExitOk = 0, kExitIo = 1, kExitUsage = 2 };
@@ -33,6 +35,11 @@ bool OptionalDouble(const ParsedArgs& args, const std::string& name, double& val
 
 // Prints "velmora-cli <command>: <message>" on stderr and returns the code.
 int Fail(const std::string& command, const std::string& message, int code);
+
+// Loads the settings file at `path` into `option` without ever writing it: Load itself would
+// rewrite a file of another version, and a command that only reads settings must leave it alone.
+// False, with `error` set, when there is no such file or it cannot be read.
+bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::string& error);
 
 // JSON pieces: numbers with 17 significant digits, null for a value that is not finite.
 std::string JsonNumber(double value);

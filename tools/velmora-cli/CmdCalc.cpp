@@ -1,6 +1,4 @@
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -80,15 +78,6 @@ private:
     std::string error_;
 };
 
-bool LoadSettings(const std::string& path, TOptionPro& option) {
-    // Loading a missing file would write defaults there; a batch run must not create files.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary)) return false;
-    option.fileName = path;
-    option.Load();
-    return true;
-}
-
 std::string JsonTriple(const double (&v)[3], double factor, bool valid) {
     if (!valid) return "null";
     return "[" + JsonNumber(factor * v[0]) + "," + JsonNumber(factor * v[1]) + "," + JsonNumber(factor * v[2]) + "]";
@@ -131,8 +120,8 @@ int RunCalc(const Args& argv) {
         sigma = s == "1" ? 1 : 3;
     }
     TOptionPro option;
-    if (args.Has("settings") && !LoadSettings(args.Value("settings"), option))
-        return Fail("calc", "cannot read the settings file " + args.Value("settings"), kExitIo);
+    if (args.Has("settings") && !LoadWithoutTouching(args.Value("settings"), option, error))
+        return Fail("calc", error, kExitIo);
     Options parse(args);
     std::optional<double> begin, end, earthRate;
     if (!parse.Double("begin", begin) || !parse.Double("end", end) || !parse.Double("earth-rate", earthRate) ||

@@ -1,9 +1,6 @@
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -185,37 +182,6 @@ std::string ToJson(const TOptionPro& o) {
         out += JsonString(f.name) + ':' + f.json(o);
     }
     return out + "}";
-}
-
-// Load rewrites a file of another version; this reads a private copy so the user's file stays as it is.
-bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "no settings file at " + path;
-        return false;
-    }
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (probe == nullptr) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::fclose(probe);
-    std::string copy = (std::filesystem::temp_directory_path() / "velmora-settings-XXXXXX").string();
-    const int fd = mkstemp(copy.data());
-    if (fd < 0) {
-        error = "cannot make a temporary copy of " + path;
-        return false;
-    }
-    close(fd);
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        option.fileName = copy;
-        option.Load();
-        option.fileName = path;
-    }
-    std::filesystem::remove(copy);
-    if (ec) error = "cannot read " + path;
-    return !ec;
 }
 
 int Show(const ParsedArgs& args) {
