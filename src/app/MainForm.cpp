@@ -143,6 +143,8 @@ void TMainFrm::BuildActions() {
     ac_option = MakeAction(this, "ac_option", "Options", "Setting", "Setting programm", true, SP::SP_FileDialogListView);
     ac_calc = MakeAction(this, "ac_calc", "work", "Calculation", "Calculation basic parameter", false,
                          SP::SP_FileDialogContentsView);
+    ac_allan = MakeAction(this, "ac_allan", "work", "Allan deviation", "Allan deviation and noise spectrum", false,
+                          SP::SP_FileDialogInfoView);
     ac_about = MakeAction(this, "ac_about", "About", "About programm!", "About programm!", true,
                           SP::SP_MessageBoxInformation);
     ac_shell = MakeAction(this, "ac_shell", "File", "Shell programm regulation", "Shell programm regulation", true,
@@ -165,6 +167,7 @@ void TMainFrm::BuildMenu() {
     working->addAction(ac_stop);
     working->addSeparator();
     working->addAction(ac_calc);
+    working->addAction(ac_allan);
     MainMenu1->addMenu(QStringLiteral("Options"))->addAction(ac_option);
     MainMenu1->addMenu(QStringLiteral("Help"))->addAction(ac_about);
 }
@@ -175,7 +178,7 @@ void TMainFrm::BuildToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setFixedHeight(29);
     ToolBar1->setIconSize(QSize(16, 16));
-    for (QAction* a : {ac_open, ac_start, ac_stop, ac_option, ac_calc, ac_print, ac_shell, ac_exit}) {
+    for (QAction* a : {ac_open, ac_start, ac_stop, ac_option, ac_calc, ac_allan, ac_print, ac_shell, ac_exit}) {
         ToolBar1->addAction(a);
         ToolBar1->addSeparator();
     }
@@ -346,6 +349,8 @@ void TMainFrm::ConnectHandlers() {
     connect(ac_stop, &QAction::triggered, this, [this] { Handle(&TMainFrm::ac_stopExecute); });
     connect(ac_option, &QAction::triggered, this, [this] { Handle(&TMainFrm::ac_optionExecute); });
     connect(ac_calc, &QAction::triggered, this, [this] { Handle(&TMainFrm::ac_calcExecute); });
+    connect(ac_allan, &QAction::triggered, this, [this] { Handle(&TMainFrm::ac_allanExecute); });
+    connect(ac_calc, &QAction::changed, ac_allan, [this] { ac_allan->setEnabled(ac_calc->isEnabled()); });
     connect(ac_about, &QAction::triggered, this, [this] { Handle(&TMainFrm::ac_aboutExecute); });
     connect(ac_shell, &QAction::triggered, this, [this] { Handle(&TMainFrm::ac_shellExecute); });
     // Only the user's choice runs the handlers; ApplyOptions selects items without saving.

@@ -1,0 +1,358 @@
+#include "analysis/AllanFrm.h"
+
+#include <qcustomplot.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/FormSetup.h"
+#include "platform/gui/UserPrompts.h"
+
+namespace velmora {
+
+namespace {
+
+// The main chart's colours of rates X, Y and Z.
+const QColor kAxisColours[3] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
+const char* const kAxisNames[3] = {"X", "Y", "Z"};
+// Rows of the terms table, in the order the IEEE test report lists them.
+const int kTermRows[kTermCount] = {kTermN, kTermB, kTermK, kTermQ, kTermR};
+
+QString UnitText(int term) {
+    switch (term) {
+        case kTermQ: return QStringLiteral("\u2033 (arcsec)");
+        case kTermN: return QStringLiteral("\u00B0/\u221Ah");
+        case kTermB: return QStringLiteral("\u00B0/h");
+        case kTermK: return QStringLiteral("\u00B0/h/\u221Ah");
+        case kTermR: return QStringLiteral("\u00B0/h\u00B2");
+        default: return QString();
+    }
+}
+
+void LogLog(QCustomPlot* plot, const QString& xLabel, const QString& yLabel) {
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        axis->setScaleType(QCPAxis::stLogarithmic);
+        axis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+        axis->setNumberFormat(QStringLiteral("eb"));
+        axis->setNumberPrecision(0);
+        axis->grid()->setSubGridVisible(true);
+    }
+    plot->xAxis->setLabel(xLabel);
+    plot->yAxis->setLabel(yLabel);
+    plot->legend->setVisible(true);
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+}
+
+QCPGraph* DashedLine(QCustomPlot* plot, const QColor& colour, const QVector<double>& keys, const QVector<double>& values) {
+    QCPGraph* g = plot->addGraph();
+    g->setPen(QPen(colour, 1, Qt::DashLine));
+    g->setData(keys, values, true);
+    g->removeFromLegend();
+    return g;
+}
+
+bool WriteText(const QString& path, const std::string& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.flush();
+}
+
+}  // namespace
+
+TAllanFrm::TAllanFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+    setObjectName(QStringLiteral("AllanFrm"));
+    setWindowTitle(QStringLiteral("Allan deviation"));
+    setModal(true);
+    resize(900, 720);
+
+    auto* layout = new QVBoxLayout(this);
+    lab_info = Named(new QLabel(this), "lab_info");
+    lab_info->setWordWrap(true);
+    layout->addWidget(lab_info);
+
+    Pages = Named(new QTabWidget(this), "Pages");
+    auto* adevPage = new QWidget(Pages);
+    auto* adevLayout = new QVBoxLayout(adevPage);
+    ChartAdev = Named(new QCustomPlot(adevPage), "ChartAdev");
+    LogLog(ChartAdev, QStringLiteral("\u03C4, s"), QStringLiteral("Allan deviation, \u00B0/h"));
+    adevLayout->addWidget(ChartAdev, 1);
+    ListTerms = Named(new QTableWidget(kTermCount, 5, adevPage), "ListTerms");
+    ListTerms->setHorizontalHeaderLabels({QStringLiteral("Term"), QStringLiteral("X"), QStringLiteral("Y"),
+                                          QStringLiteral("Z"), QStringLiteral("Unit")});
+    ListTerms->verticalHeader()->setVisible(false);
+    ListTerms->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ListTerms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListTerms->setFixedHeight(ListTerms->horizontalHeader()->sizeHint().height() + kTermCount * 24 + 4);
+    adevLayout->addWidget(ListTerms);
+    Pages->addTab(adevPage, QStringLiteral("Allan deviation"));
+
+    auto* psdPage = new QWidget(Pages);
+    auto* psdLayout = new QVBoxLayout(psdPage);
+    ChartPsd = Named(new QCustomPlot(psdPage), "ChartPsd");
+    LogLog(ChartPsd, QStringLiteral("f, Hz"), QStringLiteral("PSD, (\u00B0/h)\u00B2/Hz"));
+    psdLayout->addWidget(ChartPsd, 1);
+    lab_arw = Named(new QLabel(psdPage), "lab_arw");
+    psdLayout->addWidget(lab_arw);
+    Pages->addTab(psdPage, QStringLiteral("Spectrum"));
+    layout->addWidget(Pages, 1);
+
+    auto* buttons = new QHBoxLayout;
+    CGauge = Named(new QProgressBar(this), "CGauge");
+    CGauge->setRange(0, 1000);
+    CGauge->setTextVisible(false);
+    buttons->addWidget(CGauge, 1);
+    but_cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "but_cancel");
+    buttons->addWidget(but_cancel);
+    buttons->addStretch(1);
+    but_csv = Named(new QPushButton(QStringLiteral("Save curves..."), this), "but_csv");
+    but_chart = Named(new QPushButton(QStringLiteral("Save chart..."), this), "but_chart");
+    but_close = Named(new QPushButton(QStringLiteral("Close"), this), "but_close");
+    for (QPushButton* b : {but_csv, but_chart, but_close}) buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    poll_ = new QTimer(this);
+    poll_->setInterval(50);
+    connect(poll_, &QTimer::timeout, this, &TAllanFrm::PollWorker);
+    connect(but_cancel, &QPushButton::clicked, this, &TAllanFrm::but_cancelClick);
+    connect(but_csv, &QPushButton::clicked, this, &TAllanFrm::but_csvClick);
+    connect(but_chart, &QPushButton::clicked, this, &TAllanFrm::but_chartClick);
+    connect(but_close, &QPushButton::clicked, this, &QDialog::accept);
+    ShowResult();
+}
+
+TAllanFrm::~TAllanFrm() { StopWorker(); }
+
+void TAllanFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!Busy() && outcome_ == Outcome::None) Calculation();
+}
+
+void TAllanFrm::done(int result) {
+    StopWorker();
+    QDialog::done(result);
+}
+
+void TAllanFrm::Calculation() {
+    StopWorker();
+    cancel_ = false;
+    finished_ = false;
+    permille_ = 0;
+    outcome_ = Outcome::None;
+    adev_ = AdevResult{};
+    spectrum_ = SpectrumResult{};
+    ShowResult();
+    lab_info->setText(QStringLiteral("Computing..."));
+    CGauge->setValue(0);
+    CGauge->setVisible(true);
+    but_cancel->setEnabled(true);
+
+    const std::string path = QFile::encodeName(dataFile).toStdString();
+    const double begin = begTime, end = endTime;
+    worker_ = std::thread([this, path, begin, end] {
+        auto stage = [this](double from, double to) {
+            return [this, from, to](double f) { permille_ = static_cast<int>(1000.0 * (from + (to - from) * f)); };
+        };
+        RateSpan span;
+        const SpanRead read = ReadRateSpan(path, begin, end, span, &cancel_, stage(0.0, 0.3));
+        if (read != SpanRead::Ok) {
+            outcome_ = read == SpanRead::Cancelled ? Outcome::Cancelled : Outcome::NotARecording;
+        } else {
+            AdevOptions adevOptions;
+            adevOptions.cancel = &cancel_;
+            adevOptions.progress = stage(0.3, 0.8);
+            adev_ = ComputeAdev(span, adevOptions);
+            if (!adev_.cancelled) {
+                SpectrumOptions psdOptions;
+                psdOptions.cancel = &cancel_;
+                psdOptions.progress = stage(0.8, 1.0);
+                spectrum_ = ComputeSpectrum(span, psdOptions);
+            }
+            outcome_ = adev_.cancelled || spectrum_.cancelled ? Outcome::Cancelled : Outcome::Done;
+        }
+        finished_.store(true, std::memory_order_release);
+    });
+    poll_->start();
+}
+
+void TAllanFrm::StopWorker() {
+    poll_->stop();
+    if (!worker_.joinable()) return;
+    cancel_ = true;
+    worker_.join();
+}
+
+void TAllanFrm::PollWorker() {
+    CGauge->setValue(permille_.load());
+    if (!finished_.load(std::memory_order_acquire)) return;
+    poll_->stop();
+    worker_.join();
+    ShowResult();
+    emit calculationFinished();
+}
+
+void TAllanFrm::but_cancelClick() { cancel_ = true; }
+
+void TAllanFrm::ShowResult() {
+    const bool done = outcome_ == Outcome::Done;
+    CGauge->setVisible(false);
+    but_cancel->setEnabled(false);
+    but_csv->setEnabled(done);
+    but_chart->setEnabled(done);
+    switch (outcome_) {
+        case Outcome::None: lab_info->clear(); break;
+        case Outcome::NotARecording:
+            lab_info->setText(QStringLiteral("%1 cannot be read as a recording.").arg(dataFile));
+            break;
+        case Outcome::Cancelled: lab_info->setText(QStringLiteral("Cancelled.")); break;
+        case Outcome::Done: {
+            QLocale locale;
+            QString text = QStringLiteral("%1 samples from %2 s to %3 s, \u03C4\u2080 = %4 s")
+                               .arg(adev_.samples)
+                               .arg(locale.toString(begTime, 'g', 8), locale.toString(endTime, 'g', 8),
+                                    locale.toString(adev_.tau0, 'g', 6));
+            for (const std::string& w : adev_.warnings) text += QStringLiteral("\n") + QString::fromStdString(w);
+            for (const std::string& w : spectrum_.warnings)
+                if (std::find(adev_.warnings.begin(), adev_.warnings.end(), w) == adev_.warnings.end())
+                    text += QStringLiteral("\n") + QString::fromStdString(w);
+            lab_info->setText(text);
+            break;
+        }
+    }
+    PlotAdev();
+    PlotSpectrum();
+    FillTerms();
+}
+
+void TAllanFrm::PlotAdev() {
+    ChartAdev->clearPlottables();
+    // The three curves first, so that graph(0..2) are X, Y and Z; their term lines after them.
+    for (int a = 0; a < 3; ++a) {
+        const auto axis = static_cast<std::size_t>(a);
+        QVector<double> tau, dev, err;
+        for (const AdevPoint& p : adev_.points) {
+            if (!(p.adev[axis] > 0.0) || !std::isfinite(p.adev[axis])) continue;  // no place on a log scale
+            tau << p.tau;
+            dev << p.adev[axis];
+            err << p.error[axis];
+        }
+        QCPGraph* g = ChartAdev->addGraph();
+        g->setName(QString::fromLatin1(kAxisNames[a]));
+        g->setPen(QPen(kAxisColours[a], 1.5));
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+        g->setData(tau, dev, true);
+        auto* bars = new QCPErrorBars(ChartAdev->xAxis, ChartAdev->yAxis);
+        bars->removeFromLegend();
+        bars->setDataPlottable(g);
+        bars->setData(err);
+        bars->setPen(QPen(kAxisColours[a], 1));
+    }
+    for (int a = 0; a < 3; ++a) {
+        const QCPGraph* g = ChartAdev->graph(a);
+        if (g->dataCount() < 2) continue;
+        const double first = g->data()->constBegin()->key, last = (g->data()->constEnd() - 1)->key;
+        for (int id = 0; id < kTermCount; ++id) {
+            const NoiseTerm& term = adev_.terms[static_cast<std::size_t>(a)][static_cast<std::size_t>(id)];
+            if (!term.found) continue;
+            DashedLine(ChartAdev, kAxisColours[a], {first, last},
+                       {NoiseTermDeviation(term, id, first), NoiseTermDeviation(term, id, last)});
+        }
+    }
+    ChartAdev->rescaleAxes();
+    ChartAdev->replot();
+}
+
+void TAllanFrm::PlotSpectrum() {
+    ChartPsd->clearPlottables();
+    for (int a = 0; a < 3; ++a) {
+        const auto axis = static_cast<std::size_t>(a);
+        QVector<double> f, p;
+        const std::vector<double>& psd = spectrum_.psd[axis];
+        for (std::size_t k = 1; k < spectrum_.frequency.size() && k < psd.size(); ++k) {
+            if (!(psd[k] > 0.0)) continue;
+            f << spectrum_.frequency[k];
+            p << psd[k];
+        }
+        QCPGraph* g = ChartPsd->addGraph();
+        g->setName(QString::fromLatin1(kAxisNames[a]));
+        g->setPen(QPen(kAxisColours[a], 1));
+        g->setData(f, p, true);
+    }
+    QStringList arw;
+    for (int a = 0; a < 3; ++a) {
+        const auto axis = static_cast<std::size_t>(a);
+        const QCPGraph* g = ChartPsd->graph(a);
+        if (g->dataCount() < 2 || !(spectrum_.whiteFloor[axis] > 0.0)) continue;
+        const double first = g->data()->constBegin()->key, last = (g->data()->constEnd() - 1)->key;
+        DashedLine(ChartPsd, kAxisColours[a], {first, last}, {spectrum_.whiteFloor[axis], spectrum_.whiteFloor[axis]});
+        arw << QStringLiteral("%1 %2").arg(QLatin1String(kAxisNames[a]), QLocale().toString(spectrum_.arw[axis], 'g', 4));
+    }
+    lab_arw->setText(arw.isEmpty() ? QString()
+                                   : QStringLiteral("Angle random walk from the white floor, \u00B0/\u221Ah: %1 "
+                                                    "(%2 segments of %3 samples)")
+                                         .arg(arw.join(QStringLiteral(", ")))
+                                         .arg(spectrum_.segments)
+                                         .arg(spectrum_.segment));
+    ChartPsd->rescaleAxes();
+    ChartPsd->replot();
+}
+
+void TAllanFrm::FillTerms() {
+    const bool done = outcome_ == Outcome::Done;
+    for (int row = 0; row < kTermCount; ++row) {
+        const int id = kTermRows[row];
+        ListTerms->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(NoiseTermName(id))));
+        for (int a = 0; a < 3; ++a) {
+            const NoiseTerm& term = adev_.terms[static_cast<std::size_t>(a)][static_cast<std::size_t>(id)];
+            const QString text = !done ? QString() : term.found ? QLocale().toString(term.value, 'g', 4)
+                                                                : QStringLiteral("not found");
+            ListTerms->setItem(row, a + 1, new QTableWidgetItem(text));
+        }
+        ListTerms->setItem(row, 4, new QTableWidgetItem(UnitText(id)));
+    }
+}
+
+QCustomPlot* TAllanFrm::CurrentChart() const { return Pages->currentIndex() == 0 ? ChartAdev : ChartPsd; }
+
+void TAllanFrm::but_csvClick() {
+    const bool adevPage = Pages->currentIndex() == 0;
+    const QFileInfo source(dataFile);
+    const QString proposed = source.path() + QLatin1Char('/') + source.completeBaseName() +
+                             (adevPage ? QStringLiteral("_adev.csv") : QStringLiteral("_psd.csv"));
+    const QString path =
+        prompts_.SaveFileName(this, QStringLiteral("Save curves"), proposed, QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty()) return;
+    if (!WriteText(path, adevPage ? AdevCsv(adev_) : SpectrumCsv(spectrum_)))
+        prompts_.Error(this, QStringLiteral("Cannot write %1").arg(path));
+}
+
+void TAllanFrm::but_chartClick() {
+    const QFileInfo source(dataFile);
+    const QString proposed = source.path() + QLatin1Char('/') + source.completeBaseName() +
+                             (Pages->currentIndex() == 0 ? QStringLiteral("_adev.png") : QStringLiteral("_psd.png"));
+    QString path = prompts_.SaveFileName(this, QStringLiteral("Save chart"), proposed,
+                                         QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
+    if (path.isEmpty()) return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    bool ok;
+    if (suffix == QStringLiteral("pdf")) {
+        ok = CurrentChart()->savePdf(path);
+    } else {
+        if (suffix != QStringLiteral("png")) path += QStringLiteral(".png");
+        ok = CurrentChart()->savePng(path);
+    }
+    if (!ok) prompts_.Error(this, QStringLiteral("Cannot write %1").arg(path));
+}
+
+}  // namespace velmora

@@ -1,0 +1,92 @@
+#pragma once
+// The noise analysis dialog: Allan deviation with the fitted noise terms and the rate spectra of
+// the shown recording over a time span, computed on a worker thread while the window stays live.
+
+#include <QDialog>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "analysis/Allan.h"
+#include "analysis/Spectrum.h"
+
+class QCustomPlot;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+namespace velmora {
+
+class UserPrompts;
+
+class TAllanFrm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TAllanFrm(UserPrompts& prompts, QWidget* parent = nullptr);
+    ~TAllanFrm() override;
+
+    // Handed over by the main window before showing.
+    QString dataFile;
+    double begTime = 0.0;
+    double endTime = 0.0;
+
+    // Starts the computation for dataFile over [begTime, endTime]; showing the dialog does it too.
+    void Calculation();
+    bool Busy() const { return worker_.joinable(); }
+    const AdevResult& Adev() const { return adev_; }
+    const SpectrumResult& Spectrum() const { return spectrum_; }
+
+    // Controls, named as their objectName.
+    QTabWidget* Pages = nullptr;
+    QCustomPlot* ChartAdev = nullptr;
+    QCustomPlot* ChartPsd = nullptr;
+    QTableWidget* ListTerms = nullptr;
+    QLabel* lab_info = nullptr;
+    QLabel* lab_arw = nullptr;
+    QProgressBar* CGauge = nullptr;
+    QPushButton* but_cancel = nullptr;
+    QPushButton* but_csv = nullptr;
+    QPushButton* but_chart = nullptr;
+    QPushButton* but_close = nullptr;
+
+signals:
+    void calculationFinished();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    enum class Outcome { None, Done, NotARecording, Cancelled };
+
+    void but_cancelClick();
+    void but_csvClick();
+    void but_chartClick();
+    void PollWorker();
+    void StopWorker();
+    void ShowResult();
+    void PlotAdev();
+    void PlotSpectrum();
+    void FillTerms();
+    QCustomPlot* CurrentChart() const;
+
+    UserPrompts& prompts_;
+    QTimer* poll_ = nullptr;
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<int> permille_{0};
+    // Written by the worker, read on this thread only after finished_ is seen.
+    Outcome outcome_ = Outcome::None;
+    AdevResult adev_;
+    SpectrumResult spectrum_;
+};
+
+}  // namespace velmora

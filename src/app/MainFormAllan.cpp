@@ -1,0 +1,19 @@
+// The noise analysis dialog as the main window opens it: the shown recording over the chart's
+// visible time range, as for the calculation dialog.
+
+#include "analysis/AllanFrm.h"
+#include "app/MainForm.h"
+#include "platform/gui/ChartAdapter.h"
+
+namespace velmora {
+
+void TMainFrm::ac_allanExecute() {
+    if (!DialogPreconditions()) return;
+    TAllanFrm dialog(prompts_, this);
+    dialog.dataFile = shownFile;
+    dialog.begTime = Chart1->Bottom().Minimum();
+    dialog.endTime = Chart1->Bottom().Maximum();
+    dialog.exec();
+}
+
+}  // namespace velmora

@@ -1,0 +1,228 @@
+// The noise analysis dialog through its widgets, and its place in the main window.
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QtTest>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "analysis/AllanFrm.h"
+#include "support/DialogTest.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
+
+using namespace velmora;
+
+namespace {
+
+constexpr double kArw = 0.05;  // deg/sqrt(h)
+
+// n samples 0.01 s apart of white rate noise of angle random walk kArw, in deg/s.
+std::vector<TSample> WhiteNoise(std::size_t n) {
+    std::mt19937_64 rng(9);
+    std::normal_distribution<float> noise(0.0f, static_cast<float>(kArw * 60.0 / std::sqrt(0.01) / 3600.0));
+    std::vector<TSample> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = TSample{static_cast<float>(0.01 * static_cast<double>(i + 1)), noise(rng), 0.001f + noise(rng),
+                         noise(rng), 20.0f};
+    return out;
+}
+
+std::string FileText(const std::string& path) {
+    const std::vector<uint8_t> bytes = test::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+QString Cell(QTableWidget* t, int row, int col) { return t->item(row, col) ? t->item(row, col)->text() : QString(); }
+
+}  // namespace
+
+class TstAllanFrm : public QObject {
+    Q_OBJECT
+
+private:
+    test::TempDir dir;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<TAllanFrm> dlg;
+    std::vector<TSample> samples;
+    std::string recording;
+
+    void Show(const std::string& file, double beg, double end) {
+        dlg->dataFile = QString::fromStdString(file);
+        dlg->begTime = beg;
+        dlg->endTime = end;
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+    void Computed() { QTRY_VERIFY_WITH_TIMEOUT(!dlg->Busy(), 30000); }
+    QString Save(QPushButton* button, const QString& path) {
+        prompts.fileNames.push_back(path);
+        button->click();
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        samples = WhiteNoise(30000);
+        recording = dir.File("noise.tra");
+        test::WriteRecording(recording, 100, samples);
+    }
+    void init() {
+        prompts = test::ScriptedPrompts{};
+        dlg = std::make_unique<TAllanFrm>(prompts);
+    }
+    void cleanup() { dlg.reset(); }
+
+    void showsDeviationTermsAndSpectra() {
+        QSignalSpy finished(dlg.get(), &TAllanFrm::calculationFinished);
+        Show(recording, 0.0, 1e9);
+        Computed();
+        QCOMPARE(finished.count(), 1);
+        const AdevResult& r = dlg->Adev();
+        QCOMPARE(r.samples, static_cast<uint64_t>(samples.size()));
+        QVERIFY(!dlg->CGauge->isVisible());
+        QVERIFY(!dlg->but_cancel->isEnabled());
+        QVERIFY(dlg->but_csv->isEnabled() && dlg->but_chart->isEnabled());
+
+        const QColor colours[3] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
+        int lines = 0;
+        for (const NoiseTerms& t : r.terms)
+            for (const NoiseTerm& term : t) lines += term.found;
+        QCOMPARE(dlg->ChartAdev->graphCount(), 3 + lines);
+        for (int a = 0; a < 3; ++a) {
+            QCPGraph* g = dlg->ChartAdev->graph(a);
+            QCOMPARE(g->name(), QString(QChar('X' + a)));
+            QCOMPARE(g->pen().color(), colours[a]);
+            QCOMPARE(g->dataCount(), static_cast<int>(r.points.size()));
+        }
+        QCOMPARE(dlg->ChartAdev->plottableCount(), 3 + 3 + lines);  // graphs, error bars, term lines
+        QCOMPARE(dlg->ChartAdev->xAxis->scaleType(), QCPAxis::stLogarithmic);
+
+        // Rows N, B, K, Q, R with their units; white noise has an N and nothing else flat.
+        QCOMPARE(Cell(dlg->ListTerms, 0, 0), QString("N"));
+        QCOMPARE(Cell(dlg->ListTerms, 0, 4), QString("°/√h"));
+        QCOMPARE(Cell(dlg->ListTerms, 1, 0), QString("B"));
+        for (int a = 1; a <= 3; ++a) {
+            bool ok = false;
+            const double n = QLocale().toDouble(Cell(dlg->ListTerms, 0, a), &ok);
+            QVERIFY(ok);
+            QVERIFY(std::fabs(n - kArw) < 0.15 * kArw);
+            QCOMPARE(Cell(dlg->ListTerms, 1, a), QString("not found"));
+        }
+
+        QCOMPARE(dlg->ChartPsd->graphCount(), 6);  // three spectra and their white floors
+        QCOMPARE(dlg->ChartPsd->graph(2)->pen().color(), colours[2]);
+        QVERIFY(dlg->ChartPsd->graph(0)->dataCount() > 100);
+        QVERIFY(dlg->lab_arw->text().contains(QString::number(dlg->Spectrum().segments)));
+    }
+
+    void takesTheGivenSpan() {
+        Show(recording, 50.0, 100.0);
+        Computed();
+        uint64_t inSpan = 0;
+        for (const TSample& s : samples) inSpan += s.time >= 50.0f && s.time <= 100.0f;
+        QCOMPARE(dlg->Adev().samples, inSpan);
+        QVERIFY(dlg->lab_info->text().startsWith(QString::number(inSpan) + " samples"));
+    }
+
+    void cancelWhileComputingKeepsTheWindowLive() {
+        const std::string big = dir.File("big.tra");
+        test::WriteRecording(big, 100, WhiteNoise(3'000'000));
+        Show(big, 0.0, 1e9);
+        QVERIFY(dlg->Busy());
+        QVERIFY(dlg->CGauge->isVisible());
+        QVERIFY(dlg->but_cancel->isEnabled());
+        QTest::qWait(60);  // events keep flowing while the worker computes
+        dlg->but_cancel->click();
+        Computed();
+        QCOMPARE(dlg->lab_info->text(), QString("Cancelled."));
+        QVERIFY(!dlg->but_csv->isEnabled());
+        QCOMPARE(Cell(dlg->ListTerms, 0, 1), QString());
+        // A fresh computation after the cancel runs to its end.
+        dlg->dataFile = QString::fromStdString(recording);
+        dlg->Calculation();
+        Computed();
+        QVERIFY(dlg->but_csv->isEnabled());
+        std::filesystem::remove(big);
+    }
+
+    void closingDuringTheComputationStopsIt() {
+        const std::string big = dir.File("close.tra");
+        test::WriteRecording(big, 100, WhiteNoise(2'000'000));
+        Show(big, 0.0, 1e9);
+        QVERIFY(dlg->Busy());
+        dlg->but_close->click();
+        QVERIFY(!dlg->Busy());
+        QVERIFY(!dlg->isVisible());
+        std::filesystem::remove(big);
+    }
+
+    void savesCurvesAndCharts() {
+        Show(recording, 0.0, 1e9);
+        Computed();
+        QCOMPARE(dlg->Pages->currentIndex(), 0);
+        const QString adev = Save(dlg->but_csv, QString::fromStdString(dir.File("a.csv")));
+        QVERIFY(prompts.asked.last().startsWith("save|Save curves|" + QString::fromStdString(dir.File("noise_adev.csv"))));
+        QCOMPARE(QString::fromStdString(FileText(adev.toStdString())), QString::fromStdString(AdevCsv(dlg->Adev())));
+        Save(dlg->but_chart, QString::fromStdString(dir.File("chart")));
+        QVERIFY(QFileInfo(QString::fromStdString(dir.File("chart.png"))).size() > 1000);
+
+        dlg->Pages->setCurrentIndex(1);
+        const QString psd = Save(dlg->but_csv, QString::fromStdString(dir.File("p.csv")));
+        QVERIFY(FileText(psd.toStdString()).rfind("f_Hz,", 0) == 0);
+        const QString pdf = Save(dlg->but_chart, QString::fromStdString(dir.File("p.pdf")));
+        QVERIFY(FileText(pdf.toStdString()).rfind("%PDF", 0) == 0);
+
+        dlg->but_csv->click();  // the save dialog cancelled: nothing written, nothing said
+        QVERIFY(prompts.asked.filter("error|").isEmpty());
+        Save(dlg->but_csv, QString::fromStdString(dir.File("no/such/dir/x.csv")));
+        QCOMPARE(prompts.asked.filter("error|Cannot write").size(), 1);
+    }
+
+    void fileThatIsNoRecording() {
+        Show(dir.File("missing.tra"), 0.0, 10.0);
+        Computed();
+        QVERIFY(dlg->lab_info->text().contains("cannot be read"));
+        QVERIFY(!dlg->but_csv->isEnabled());
+        QCOMPARE(dlg->ChartAdev->graph(0)->dataCount(), 0);
+    }
+
+    void mainWindowActionFollowsCalculation() {
+        test::MainWindow m;
+        m.Show();
+        QAction* allan = m.Find<QAction>("ac_allan");
+        QCOMPARE(allan->text(), QString("Allan deviation"));
+        QMenu* working = nullptr;
+        for (QAction* a : m.w->MainMenu1->actions())
+            if (a->text() == "Working") working = a->menu();
+        QVERIFY(working != nullptr);
+        const QList<QAction*> items = working->actions();
+        QCOMPARE(items.indexOf(allan), items.indexOf(m.w->ac_calc) + 1);
+        QVERIFY(m.w->ToolBar1->actions().contains(allan));
+
+        QVERIFY(!m.w->ac_calc->isEnabled());
+        QVERIFY(!allan->isEnabled());
+        const std::string path = m.dir.File("run.tra");
+        test::WriteRecording(path, 10, test::RampSamples(200, 10.0));
+        m.w->shownFile = QString::fromStdString(path);
+        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        QVERIFY(m.w->ac_calc->isEnabled());
+        QVERIFY(allan->isEnabled());
+        m.w->ac_calc->setEnabled(false);
+        QVERIFY(!allan->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstAllanFrm)
+#include "tst_allanfrm.moc"
