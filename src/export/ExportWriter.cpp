@@ -242,7 +242,8 @@ public:
         : job_(job), progress_(progress), cancel_(cancel) {}
 
     ExportOutcome Run() {
-        if (!std::filesystem::exists(job_.dataFile)) return Fail(ExportStatus::NoRecording, job_.dataFile);
+        std::error_code ec;  // a lookup the system refuses must not throw out of the export
+        if (!std::filesystem::exists(job_.dataFile, ec)) return Fail(ExportStatus::NoRecording, job_.dataFile);
         // Both are tried before either is judged, so a created output stays empty on failure.
         const bool readable = reader_.Open(job_.dataFile);
         if (!BeginFile(0, !readable)) return outcome_;

@@ -274,6 +274,10 @@ TEST_F(ExportRunTest, FailuresAreToldApart) {
     EXPECT_EQ(r.status, ExportStatus::NoRecording);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
 
+    // A name the system refuses to look up is as unreadable as a missing file.
+    r = WriteExport(Job(dir.File(std::string(300, 'a') + ".tra"), 0, 10));
+    EXPECT_EQ(r.status, ExportStatus::NoRecording);
+
     const std::string shortFile = dir.File("short.tra");
     test::WriteBytes(shortFile, {1, 2, 3});
     r = WriteExport(Job(shortFile, 0, 10));
