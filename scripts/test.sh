@@ -19,7 +19,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DVELMORA_FUZZ=ON -DVELMORA_GUI=OFF -DVELMORA_PLATFORM=OFF -DVELMORA_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
   work=build-fuzz/corpus-work/$name
