@@ -110,6 +110,9 @@ void TOptionForm::BuildConnectionPage(QWidget* page) {
     UpDown1->setRange(0, 255);
     UpDown1->setWrapping(false);
     UpDown1->setValue(100);
+    // Only the arrows: the number is shown by e_adr and cannot be typed.
+    UpDown1->setFixedWidth(20);
+    UpDown1->setFocusPolicy(Qt::NoFocus);
     change_sam = List("change_sam", Numbers(kSampleRates, 13), connection);
     auto* address = new QWidget(connection);
     auto* addressRow = new QHBoxLayout(address);
