@@ -195,13 +195,14 @@ NoiseTerms FitNoiseTerms(const std::vector<AdevPoint>& points, int axis) {
     for (const AdevPoint& p : points) {
         const double s = p.adev[static_cast<std::size_t>(axis)];
         const double e = p.error[static_cast<std::size_t>(axis)];
-        if (std::isfinite(s) && s > 0.0 && std::isfinite(e) && e > 0.0 && p.tau > 0.0)
+        if (std::isfinite(s) && s > 0.0 && std::isfinite(e) && e > 0.0 && p.tau > 0.0 && std::isfinite(p.tau))
             rows.push_back({p.tau, s * s, 2.0 * e * s});  // d(sigma^2) = 2 sigma d(sigma)
     }
     std::vector<int> terms{kTermQ, kTermN, kTermB, kTermK, kTermR};
     std::vector<double> coef;
     while (!terms.empty()) {
         if (!SolveLeastSquares(rows, terms, coef)) return out;
+        if (!std::all_of(coef.begin(), coef.end(), [](double c) { return std::isfinite(c); })) return out;
         // Drop the weakest term (a negative coefficient first) and fit again without it.
         std::size_t weakest = terms.size();
         double weakestScore = kSignificance;
@@ -245,11 +246,13 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
         total += 3 * static_cast<uint64_t>(DifferenceCount(n, grid[j]));
     }
     std::atomic<uint64_t> done{0};
+    std::array<bool, 3> notNumbers{};  // each thread writes its own element
     auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
     const bool ok = RunPerAxis(
         [&](int axis) {
             const auto a = static_cast<std::size_t>(axis);
             const std::vector<double> theta = IntegratedAngle(span.points, axis);
+            notNumbers[a] = !std::isfinite(theta.back());
             done += n;
             for (AdevPoint& p : result.points) {
                 if (cancelled()) return;
@@ -269,7 +272,12 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
         result.warnings.push_back("not enough memory for the Allan deviation of this span");
         return result;
     }
-    for (int axis = 0; axis < 3; ++axis) result.terms[static_cast<std::size_t>(axis)] = FitNoiseTerms(result.points, axis);
+    for (int axis = 0; axis < 3; ++axis) {
+        result.terms[static_cast<std::size_t>(axis)] = FitNoiseTerms(result.points, axis);
+        if (notNumbers[static_cast<std::size_t>(axis)])
+            result.warnings.push_back(std::string("rate ") + "XYZ"[axis] +
+                                      " holds values that are not finite numbers; its deviation is undefined");
+    }
     if (result.points.size() < kTermCount)
         result.warnings.push_back("too few averaging times to fit the noise terms");
     return result;

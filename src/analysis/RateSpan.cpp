@@ -78,7 +78,7 @@ SpanTiming AnalyseTiming(const std::vector<TSample>& points) {
     auto time = [&](std::size_t i) { return points[i].time; };
     if (n < 2) return out;
     out.tau0 = (static_cast<double>(time(n - 1)) - static_cast<double>(time(0))) / static_cast<double>(n - 1);
-    if (!(out.tau0 > 0.0)) {
+    if (!(out.tau0 > 0.0) || !std::isfinite(out.tau0)) {
         out.warnings.push_back("the sample times do not advance over the span; no sample interval");
         out.tau0 = 0.0;
         return out;

@@ -187,6 +187,20 @@ TEST(Adev, AxesAreIndependent) {
     EXPECT_FALSE(ra.terms[2][kTermN].found);
 }
 
+TEST(Adev, NonFiniteRateSpoilsOnlyItsAxisAndIsSaid) {
+    const RateSpan span = MakeSpan(1000, 0.01, [](int axis, std::size_t i) {
+        return axis == 1 && i == 500 ? NAN : static_cast<double>(i % 5);
+    });
+    const AdevResult r = ComputeAdev(span);
+    ASSERT_FALSE(r.points.empty());
+    EXPECT_TRUE(std::isnan(r.points[0].adev[1]));
+    EXPECT_GT(r.points[0].adev[0], 0.0);
+    EXPECT_EQ(r.points[0].adev[0], r.points[0].adev[2]);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("rate Y"), std::string::npos);
+    for (const NoiseTerm& t : r.terms[1]) EXPECT_FALSE(t.found);
+}
+
 TEST(Adev, CancelLeavesNoPoints) {
     const RateSpan span = MakeSpan(100000, 0.01, [](int, std::size_t i) { return static_cast<double>(i % 17); });
     std::atomic<bool> cancel{true};

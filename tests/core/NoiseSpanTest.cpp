@@ -99,8 +99,11 @@ TEST(AnalyseTiming, ReportsGapsAndFallBacksButNotFloatRounding) {
         EXPECT_EQ(t.fallBacks, c.fallBacks) << c.name;
         EXPECT_EQ(t.warnings.size(), (c.gaps > 0) + (c.fallBacks > 0)) << c.name;
     }
-    EXPECT_EQ(AnalyseTiming(AtTimes({5, 5, 5})).tau0, 0.0);
-    EXPECT_FALSE(AnalyseTiming(AtTimes({5, 5, 5})).warnings.empty());
+    // No usable interval: times that stand still, or a broken record's infinite time.
+    for (const auto& times : {std::vector<float>{5, 5, 5}, std::vector<float>{1, 2, INFINITY}}) {
+        EXPECT_EQ(AnalyseTiming(AtTimes(times)).tau0, 0.0);
+        EXPECT_FALSE(AnalyseTiming(AtTimes(times)).warnings.empty());
+    }
 }
 
 template <typename Gen>
