@@ -64,11 +64,12 @@ Log:
   --fault-time S       the program's offset per device-time fall-back, for the logged times (100)
 
 The log holds the sample the program's codec decodes from each good frame written in full, with
-the time it gives: with the device's time (Normal with the time address 24, One command) the time
-rule for float or ulong, including --fault-time after a fall-back of more than 5 s; in Trigger mode
-the count of impulses times 1/--impulse-hz from the program's opening of the line; for a Normal
-request without the time address, the seconds since the program opened the line. Frames with a
-broken CRC and unanswered requests are not in it. Each opening of the line starts a new run.
+the time it gives, taking the request's addresses for the program's settings: the time rule for a
+float or ulong device time, with --fault-time after a fall-back of more than 5 s, for a Normal
+request of five addresses (time first) and in One command mode; in Trigger mode the count of
+impulses times 1/--impulse-hz; for a Normal request of four addresses (software time) the seconds
+since the program opened the line. Frames with a broken CRC, unanswered requests and requests of
+other lengths are not in it. Each opening of the line starts a new run.
 Device parameter addresses: 24 time, 0 rate X, 1 rate Y, 2 rate Z, 3 temperature; others read 0.
 )";
 
