@@ -1,6 +1,8 @@
 // The noise analysis dialog through its widgets, and its place in the main window.
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,6 +221,28 @@ private slots:
         m.w->ShowRecording(TMainFrm::ShowForm::Open);
         QVERIFY(m.w->ac_calc->isEnabled());
         QVERIFY(allan->isEnabled());
+
+        // The dialog opens modally on the shown file over the chart's visible range.
+        TAllanFrm* opened = nullptr;
+        QString file;
+        double beg = -1, end = -1;
+        QTimer::singleShot(0, [&] {
+            opened = qobject_cast<TAllanFrm*>(QApplication::activeModalWidget());
+            if (opened == nullptr) return;
+            file = opened->dataFile;
+            beg = opened->begTime;
+            end = opened->endTime;
+            QTRY_VERIFY_WITH_TIMEOUT(!opened->Busy(), 30000);
+            opened->but_close->click();
+        });
+        const double shownMin = m.w->Chart().Bottom().Minimum(), shownMax = m.w->Chart().Bottom().Maximum();
+        allan->trigger();
+        QVERIFY(opened != nullptr);
+        QCOMPARE(file, m.w->shownFile);
+        QCOMPARE(beg, shownMin);
+        QCOMPARE(end, shownMax);
+        QVERIFY(m.prompts.asked.filter("error|").isEmpty());
+
         m.w->ac_calc->setEnabled(false);
         QVERIFY(!allan->isEnabled());
     }
