@@ -1,0 +1,103 @@
+#include "platform/PortSlots.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const fs::path& p, const std::string& text = "") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+TEST(PortSlots, DetectsUsbThenAcmThenRealUartsByNumber) {
+    test::TempDir dir;
+    const fs::path dev = dir.Path() / "dev", sys = dir.Path() / "sys";
+    for (const char* name : {"ttyS1", "ttyS0", "ttyUSB10", "ttyUSB2", "ttyACM0", "tty", "tty1", "ttyUSBx", "null"})
+        Touch(dev / name);
+    Touch(sys / "ttyS0" / "type", "4\n");
+    Touch(sys / "ttyS1" / "type", "0\n");  // listed, but no UART behind it
+    EXPECT_EQ(DetectSerialPorts(dev.string(), sys.string()),
+              (std::vector<std::string>{(dev / "ttyUSB2").string(), (dev / "ttyUSB10").string(),
+                                        (dev / "ttyACM0").string(), (dev / "ttyS0").string()}));
+}
+
+TEST(PortSlots, EnvironmentListReplacesDetectionAndSlotsStopAtNine) {
+    const std::vector<std::string> detected{"/dev/ttyUSB0"};
+    EXPECT_EQ(SlotDevices("/tmp/sim:/dev/ttyS3", detected), (std::vector<std::string>{"/tmp/sim", "/dev/ttyS3"}));
+    EXPECT_EQ(SlotDevices("::/a::", detected), (std::vector<std::string>{"/a"}));
+    EXPECT_EQ(SlotDevices("", detected), detected);
+    EXPECT_EQ(SlotDevices(nullptr, detected), detected);
+    EXPECT_EQ(SlotDevices("1:2:3:4:5:6:7:8:9:10", {}).size(), 9u);
+}
+
+TEST(PortSlots, SlotWithoutADeviceKeepsItsComName) {
+    ASSERT_EQ(setenv("VELMORA_PORTS", "/tmp/a:/tmp/b", 1), 0);
+    EXPECT_EQ(PortSlotDevice(1), "/tmp/b");
+    EXPECT_EQ(PortSlotDevice(4), "COM5");
+    const auto captions = PortSlotCaptions();
+    ASSERT_EQ(captions.size(), 9u);
+    EXPECT_EQ(captions[0], "/tmp/a");
+    EXPECT_EQ(captions[8], "COM9");
+    unsetenv("VELMORA_PORTS");
+}
+
+class Latency : public ::testing::Test {
+protected:
+    Latency() {
+        fs::create_directories(dir.Path() / "dev");
+        Touch(device, "");
+    }
+    fs::path File() const { return dir.Path() / "sys/bus/usb-serial/devices/ttyUSB0/latency_timer"; }
+    std::string Stored() const {
+        std::ifstream in(File());
+        std::string s;
+        in >> s;
+        return s;
+    }
+    test::TempDir dir;
+    fs::path device = dir.Path() / "dev" / "ttyUSB0";
+    std::string sys = (dir.Path() / "sys").string();
+};
+
+TEST_F(Latency, AdapterAt16MsIsSetTo1) {
+    Touch(File(), "16\n");
+    const TLatencyResult r = LowerLatency(device.string(), sys);
+    EXPECT_EQ(r.state, TLatency::Lowered);
+    EXPECT_EQ(r.milliseconds, 16);
+    EXPECT_EQ(Stored(), "1");
+}
+
+TEST_F(Latency, LinkToTheAdapterIsFollowed) {
+    Touch(File(), "16\n");
+    const fs::path link = dir.Path() / "dev" / "gyro";
+    fs::create_symlink(device, link);
+    EXPECT_EQ(LowerLatency(link.string(), sys).state, TLatency::Lowered);
+}
+
+TEST_F(Latency, LowOrAbsentTimerIsLeftAlone) {
+    EXPECT_EQ(LowerLatency(device.string(), sys).state, TLatency::NotUsbSerial);
+    Touch(File(), "1\n");
+    EXPECT_EQ(LowerLatency(device.string(), sys).state, TLatency::AlreadyLow);
+}
+
+TEST_F(Latency, TimerThatCannotBeWrittenIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only file";
+    Touch(File(), "16\n");
+    fs::permissions(File(), fs::perms::owner_read);
+    const TLatencyResult r = LowerLatency(device.string(), sys);
+    EXPECT_EQ(r.state, TLatency::CannotLower);
+    EXPECT_NE(r.message.find("16 ms"), std::string::npos);
+    EXPECT_EQ(Stored(), "16");
+}
+
+}  // namespace
+}  // namespace velmora
