@@ -1,8 +1,231 @@
+// velmora-cli record: one measurement run from a serial port into a recording, through the same
+// worker, port, timer and start and stop order as the main window.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
 #include "Cli.h"
 #include "Commands.h"
+#include "acquisition/ThreadDisp.h"
+#include "platform/RunControl.h"
+#include "recording/RecordFile.h"
+#include "settings/Optionpro.h"
 
 namespace velmora::cli {
+namespace {
 
-int RunRecord(const Args&) { return Fail("record", "not available yet", kExitUsage); }
+constexpr const char* kUsage =
+    "usage: velmora-cli record --port PATH --out FILE.tra [--settings INI] [--mode MODE]\n"
+    "                          [--sample-rate N] [--time-mode M] [--baud B] [--duration S]\n"
+    "\n"
+    "Records one measurement from the gyroscope on the serial device PATH into FILE.tra, until\n"
+    "--duration seconds have passed or Ctrl-C; either way the file is complete. Progress goes to\n"
+    "stderr; at the end a JSON object goes to stdout:\n"
+    "  {\"samples\":N,\"recorded\":N,\"badFrames\":N,\"seconds\":S}\n"
+    "samples counts the decoded samples, recorded the records in the file.\n"
+    "\n"
+    "  --settings INI   start from this settings file (never written); else the defaults\n"
+    "  --mode MODE      normal, trigger or one-command\n"
+    "  --sample-rate N  polls per second: 1, 5, 10, 20, ..., 100 or 125\n"
+    "  --time-mode M    source of the sample time: float (0), ulong (1), counter (2), plus-one (3)\n"
+    "  --baud B         9600, 14400, 19200, 38400, 57600, 115200, 230400, 460800 or 921600\n"
+    "  --duration S     seconds to record (default: until Ctrl-C)\n"
+    "\n"
+    "Exit status: 0 done, 1 the port or a file cannot be opened, 2 bad arguments.\n";
+
+template <std::size_t N>
+int IndexOf(const int32_t (&table)[N], long long value) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (table[i] == value) return static_cast<int>(i);
+    return -1;
+}
+
+// Applies the command-line choices over the settings; an empty result means they were fine.
+std::string ApplyArgs(const ParsedArgs& args, TOptionPro& o) {
+    if (args.Has("mode")) {
+        const std::string m = args.Value("mode");
+        if (m == "normal") o.modeWork = kModeNormal;
+        else if (m == "trigger") o.modeWork = kModeTrigger;
+        else if (m == "one-command") o.modeWork = kModeOneCommand;
+        else return "--mode must be normal, trigger or one-command: " + m;
+    }
+    if (args.Has("sample-rate")) {
+        long long rate = 0;
+        const int index = ParseInt(args.Value("sample-rate"), rate) ? IndexOf(kSampleRates, rate) : -1;
+        if (index < 0) return "--sample-rate must be one of 1, 5, 10, 20, ..., 100, 125: " + args.Value("sample-rate");
+        o.sampleIndex = index;
+        o.sampleRate = kSampleRates[index];
+    }
+    if (args.Has("time-mode")) {
+        static const char* const kNames[] = {"float", "ulong", "counter", "plus-one"};
+        const std::string m = args.Value("time-mode");
+        int mode = -1;
+        for (int i = 0; i < 4; ++i)
+            if (m == kNames[i] || m == std::to_string(i)) mode = i;
+        if (mode < 0) return "--time-mode must be float, ulong, counter or plus-one (0 to 3): " + m;
+        o.timeMode = static_cast<uint8_t>(mode);
+    }
+    if (args.Has("baud")) {
+        long long baud = 0;
+        const int index = ParseInt(args.Value("baud"), baud) ? IndexOf(kBaudRates, baud) : -1;
+        if (index < 0) return "--baud must be a rate of the table (9600 ... 921600): " + args.Value("baud");
+        o.baud = static_cast<uint8_t>(index);
+    }
+    return {};
+}
+
+// The output must be creatable before the run starts, or the samples would go nowhere. A file
+// that was not there before the check is not left behind.
+bool CanWrite(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    if (!existed) std::filesystem::remove(path, ec);
+    return true;
+}
+
+// SIGINT and SIGTERM as readable events on a descriptor, so Ctrl-C ends the run on the main
+// thread through the same stop as the duration. Blocked before any thread starts, so that every
+// thread inherits the mask and none is interrupted.
+class StopSignals {
+public:
+    StopSignals() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+        fd_ = signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
+    }
+    ~StopSignals() {
+        Take();  // a signal left pending would end the process once the mask is restored
+        if (fd_ >= 0) ::close(fd_);
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    int Fd() const { return fd_; }
+    void Take() {
+        signalfd_siginfo info{};
+        while (fd_ >= 0 && ::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        }
+    }
+
+private:
+    sigset_t set_{}, previous_{};
+    int fd_ = -1;
+};
+
+class Progress {
+public:
+    explicit Progress(TRunControl& control) : control_(control), live_(isatty(STDERR_FILENO) != 0) {}
+
+    // A live line on a terminal; otherwise a plain line now and then, so logs stay readable.
+    void Show() {
+        const TRunCounters c = control_.Counters();
+        if (!live_ && c.seconds < nextLine_) return;
+        nextLine_ = c.seconds + 10.0;
+        char line[160];
+        std::snprintf(line, sizeof line, "samples %llu  bad frames %llu  elapsed %.1f s  %.1f Hz",
+                      static_cast<unsigned long long>(c.samples), static_cast<unsigned long long>(c.badFrames),
+                      c.seconds, c.sampleRate);
+        std::cerr << (live_ ? "\r" : "") << line << (live_ ? "\x1b[K" : "\n") << std::flush;
+        shown_ = true;
+    }
+    void End() {
+        if (live_ && shown_) std::cerr << '\n';
+    }
+
+private:
+    TRunControl& control_;
+    bool live_;
+    bool shown_ = false;
+    double nextLine_ = 0.0;
+};
+
+}  // namespace
+
+int RunRecord(const Args& argv) {
+    ParsedArgs args;
+    std::string error;
+    if (!ParseArgs(argv, {"port", "settings", "mode", "sample-rate", "time-mode", "baud", "duration", "out"}, {}, args,
+                   error))
+        return Fail("record", error, kExitUsage);
+    if (args.help) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    if (!args.positional.empty()) return Fail("record", "unexpected argument " + args.positional[0], kExitUsage);
+    if (args.Value("port").empty()) return Fail("record", "needs --port PATH (see --help)", kExitUsage);
+    if (args.Value("out").empty()) return Fail("record", "needs --out FILE.tra (see --help)", kExitUsage);
+    double duration = 0.0;
+    if (args.Has("duration") && (!ParseDouble(args.Value("duration"), duration) || !(duration > 0.0) || duration > 1e7))
+        return Fail("record", "--duration must be a positive number of seconds: " + args.Value("duration"), kExitUsage);
+
+    TOptionPro options;
+    if (args.Has("settings") && !LoadWithoutTouching(args.Value("settings"), options, error))
+        return Fail("record", error, kExitIo);
+    error = ApplyArgs(args, options);
+    if (!error.empty()) return Fail("record", error, kExitUsage);
+    const std::string out = args.Value("out");
+    if (!CanWrite(out)) return Fail("record", "cannot create " + out, kExitIo);
+
+    StopSignals stopSignals;
+    int argc = 1;
+    char name[] = "velmora-cli";
+    char* qtArgv[] = {name, nullptr};
+    QCoreApplication app(argc, qtArgv);
+
+    TThreadDisp worker;
+    TRunControl control(worker);
+    control.SetNoticeHook([](const std::string& text) { std::cerr << "velmora-cli record: " << text << '\n'; });
+    control.ApplyOptions(options);
+    control.SetDevicePath(args.Value("port"));
+    try {
+        if (!control.Start(options, out)) return Fail("record", "Cannot open device " + args.Value("port"), kExitIo);
+    } catch (const TPortError& e) {
+        return Fail("record", std::string(e.what()) + " (" + e.reason() + ")", kExitIo);
+    }
+
+    QSocketNotifier onSignal(stopSignals.Fd(), QSocketNotifier::Read);
+    QObject::connect(&onSignal, &QSocketNotifier::activated, &app, [&] {
+        stopSignals.Take();
+        app.quit();
+    });
+    Progress progress(control);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &app, [&] { progress.Show(); });
+    ticker.start(250);
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end, &QTimer::timeout, &app, [&] { app.quit(); });
+    if (duration > 0.0) end.start(std::chrono::milliseconds(static_cast<long long>(duration * 1000.0)));
+    app.exec();
+
+    const double seconds = control.Counters().seconds;
+    control.Stop();  // the recording is closed when this returns
+    const TRunCounters c = control.Counters();
+    progress.End();
+    RecordingInfo info;
+    const bool haveFile = ReadRecordingInfo(out, info);
+    if (!haveFile && c.samples > 0) return Fail("record", "cannot write " + out, kExitIo);
+    std::cout << "{\"samples\":" << c.samples << ",\"recorded\":" << (haveFile ? info.records : 0)
+              << ",\"badFrames\":" << c.badFrames << ",\"seconds\":" << JsonNumber(seconds) << "}\n";
+    return kExitOk;
+}
 
 }  // namespace velmora::cli

@@ -1,0 +1,89 @@
+// velmora-cli record as a user runs it: arguments, a port that is not there, and Ctrl-C.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "Pty.h"
+#include "SimProcess.h"
+#include "support/CliRun.h"
+#include "support/DeviceFrames.h"
+#include "support/TestFiles.h"
+
+namespace velmora {
+namespace {
+
+TEST(RecordCli, BadArgumentsAreExit2) {
+    test::TempDir dir;
+    const std::string out = dir.File("x.tra");
+    const std::vector<std::vector<std::string>> cases{
+        {"record", "--out", out},
+        {"record", "--port", "/dev/null"},
+        {"record", "--port", "/dev/null", "--out", out, "--mode", "fast"},
+        {"record", "--port", "/dev/null", "--out", out, "--sample-rate", "33"},
+        {"record", "--port", "/dev/null", "--out", out, "--baud", "1200"},
+        {"record", "--port", "/dev/null", "--out", out, "--time-mode", "4"},
+        {"record", "--port", "/dev/null", "--out", out, "--duration", "-1"},
+        {"record", "--port", "/dev/null", "--out", out, "--colour"},
+    };
+    for (const auto& args : cases) {
+        const test::CliResult r = test::RunCli(VELMORA_CLI_PATH, args);
+        EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"record", "--help"}).exitCode, 0);
+}
+
+TEST(RecordCli, PortOrOutputThatCannotBeOpenedIsExit1) {
+    test::TempDir dir;
+    const std::string out = dir.File("x.tra");
+    test::CliResult r = test::RunCli(VELMORA_CLI_PATH, {"record", "--port", dir.File("nothing"), "--out", out});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Cannot open device " + dir.File("nothing")), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    test::PtyDevice device;
+    r = test::RunCli(VELMORA_CLI_PATH, {"record", "--port", device.SlavePath(), "--out", dir.File("no/such/dir.tra")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
+}
+
+TEST(RecordCli, CtrlCEndsTheRunWithACompleteFile) {
+    test::TempDir dir;
+    const std::string out = dir.File("run.tra");
+    test::PtyDevice device;
+    test::Child cli(VELMORA_CLI_PATH,
+                    {"record", "--port", device.SlavePath(), "--out", out, "--mode", "trigger", "--sample-rate", "100"},
+                    dir.File("err"));
+    ASSERT_TRUE(cli.Running());
+    // Trigger frames 13 at a time, a partial frame last: the cut frame must not reach the file.
+    test::Bytes burst;
+    for (int i = 0; i < 13; ++i) {
+        const test::Bytes f = test::TriggerFrame(static_cast<float>(i), 0.0f, 0.0f, 200);
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    const test::Bytes cut = test::TriggerFrame(99.0f, 0.0f, 0.0f, 200);
+    burst.insert(burst.end(), cut.begin(), cut.begin() + 9);
+    // The first progress line comes once the run is in progress.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::ReadText(dir.File("err")).find("samples") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(device.Write(burst));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // read and decoded before the signal
+    cli.Signal(SIGINT);
+    const std::string json = cli.ReadAll();
+    EXPECT_EQ(cli.Wait(), 0) << test::ReadText(dir.File("err"));
+    RecordingInfo info;
+    std::vector<TSample> samples;
+    ASSERT_TRUE(ReadAllRecords(out, info, samples));
+    EXPECT_EQ(info.trailingBytes, 0u);
+    ASSERT_EQ(samples.size(), 13u);
+    EXPECT_EQ(samples.back().rateX, 12.0f);
+    EXPECT_NE(json.find("\"samples\":13,\"recorded\":13,\"badFrames\":0"), std::string::npos) << json;
+}
+
+}  // namespace
+}  // namespace velmora

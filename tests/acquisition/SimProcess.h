@@ -1,0 +1,86 @@
+#pragma once
+// The gyroscope simulator as a child process: its pty path from its first line, SIGTERM at the end.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace velmora::test {
+
+class Child {
+public:
+    // Starts `program` with `args`; its stdout comes through a pipe, its stderr goes to `errPath`.
+    Child(const std::string& program, const std::vector<std::string>& args, const std::string& errPath) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        std::vector<std::string> all{program};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~Child() {
+        Signal(SIGKILL);
+        Wait();
+        if (out_ >= 0) ::close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Running() const { return pid_ > 0; }
+    void Signal(int sig) {
+        if (pid_ > 0) kill(pid_, sig);
+    }
+    // Exit code, or -1 when it did not exit by itself.
+    int Wait() {
+        if (pid_ <= 0) return code_;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code_;
+    }
+    // One line of stdout, without its newline; empty after `ms` without one.
+    std::string ReadLine(int ms = 5000) {
+        std::string line;
+        char c = 0;
+        while (true) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, ms) <= 0 || ::read(out_, &c, 1) != 1 || c == '\n') break;
+            line += c;
+        }
+        return line;
+    }
+    // The rest of stdout, until the child closes it.
+    std::string ReadAll() {
+        std::string text;
+        char buf[4096];
+        ssize_t r = 0;
+        while ((r = ::read(out_, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(r));
+        return text;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int code_ = -1;
+};
+
+}  // namespace velmora::test
