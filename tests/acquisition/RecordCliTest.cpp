@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Pty.h"
-#include "SimProcess.h"
+#include "ChildProcess.h"
 #include "support/CliRun.h"
 #include "support/DeviceFrames.h"
 #include "support/TestFiles.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <thread>
 
-#include "SimProcess.h"
+#include "ChildProcess.h"
 #include "support/CliRun.h"
 #include "support/TestFiles.h"
 

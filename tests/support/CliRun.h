@@ -30,14 +30,25 @@ inline std::string ReadText(const std::string& path) {
     return s.str();
 }
 
+inline std::vector<std::string> CommandLine(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+// The null-terminated argv of `words`, which must outlive it.
+inline std::vector<char*> Argv(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 inline CliResult RunCli(const std::string& program, const std::vector<std::string>& args) {
     TempDir dir;
     const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> all = CommandLine(program, args);
+    std::vector<char*> argv = Argv(all);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

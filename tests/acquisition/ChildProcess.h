@@ -1,5 +1,5 @@
 #pragma once
-// The gyroscope simulator as a child process: its pty path from its first line, SIGTERM at the end.
+// A child process with its stdout on a pipe: the simulator (its pty path is its first line) or the CLI.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/CliRun.h"
 
 namespace velmora::test {
 
@@ -21,11 +21,8 @@ public:
     Child(const std::string& program, const std::vector<std::string>& args, const std::string& errPath) {
         int out[2];
         if (pipe(out) != 0) return;
-        std::vector<std::string> all{program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<std::string> all = CommandLine(program, args);
+        std::vector<char*> argv = Argv(all);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
