@@ -122,16 +122,12 @@ TEST_F(CliRecording, FlagsOverrideTheSettingsFile) {
 
 // A settings file of another layout version reads as the defaults, and stays as it was.
 TEST_F(CliRecording, SettingsFileIsOnlyRead) {
-    TOptionPro stored;
-    stored.fileName = dir.File("old.ini");
-    stored.version = 33;
-    stored.driftTime = 50.0f;
-    ASSERT_TRUE(stored.Save());
-    const auto before = test::ReadBytes(stored.fileName);
-    const auto r = Cli("calc", {rec, "--settings", stored.fileName});
+    const std::string ini = dir.File("old.ini");
+    const auto before = test::WriteOldSettings(ini);
+    const auto r = Cli("calc", {rec, "--settings", ini});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, Table(Core(0.125, 500.0), 1));
-    EXPECT_EQ(test::ReadBytes(stored.fileName), before);
+    EXPECT_EQ(test::ReadBytes(ini), before);
 }
 
 TEST_F(CliRecording, RefusesBadArgumentsAndUnreadableFiles) {

@@ -80,6 +80,17 @@ TEST_F(DecodeCliTest, SettingsFileGivesModeAndAddresses) {
     EXPECT_EQ(samples[2].rateZ, 0.3f);
 }
 
+// A settings file of another layout version reads as the defaults, and stays as it was.
+TEST_F(DecodeCliTest, SettingsFileIsOnlyRead) {
+    const std::string ini = dir.File("old.ini");
+    const Bytes before = test::WriteOldSettings(ini);
+    const auto r = Decode(Framed(Answer({0.5f, 0.1f, 0.2f, 0.3f, 21.0f})), {"--settings", ini});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Records();
+    EXPECT_EQ(info.sampleRate, TOptionPro().sampleRate);
+    EXPECT_EQ(test::ReadBytes(ini), before);
+}
+
 TEST_F(DecodeCliTest, CaptureWithoutSamplesGivesAnEmptyRecording) {
     const auto r = Decode({0x01, 0xC0, 0xC0}, {});
     ASSERT_EQ(r.exitCode, 0) << r.err;

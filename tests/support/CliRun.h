@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/Optionpro.h"
 #include "support/TestFiles.h"
 
 extern char** environ;
@@ -65,6 +66,18 @@ inline CliResult RunCli(const std::string& program, const std::vector<std::strin
     r.out = ReadText(outPath);
     r.err = ReadText(errPath);
     return r;
+}
+
+// A settings file of another layout version whose fields differ from the defaults; Load would take
+// none of them and rewrite the file. Returns its bytes, to show that a command left it alone.
+inline std::vector<uint8_t> WriteOldSettings(const std::string& path) {
+    TOptionPro old;
+    old.fileName = path;
+    old.version = TOptionPro::kVersion - 1;
+    old.sampleRate = 10;
+    old.driftTime = 50.0f;
+    old.Save();
+    return ReadBytes(path);
 }
 
 }  // namespace velmora::test

@@ -42,17 +42,9 @@ bool ParseMode(const std::string& text, uint8_t& mode) {
 // Settings from the file, then the overrides of the command line; false with `code` on an error.
 bool Settings(const ParsedArgs& args, TOptionPro& option, std::string& error, int& code) {
     code = kExitUsage;
-    if (args.Has("settings")) {
-        const std::string path = args.Value("settings");
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) {
-            // Load would create a missing file; a decode only reads settings.
-            error = "cannot read the settings file " + path;
-            code = kExitIo;
-            return false;
-        }
-        option.fileName = path;
-        option.Load();
+    if (args.Has("settings") && !LoadWithoutTouching(args.Value("settings"), option, error)) {
+        code = kExitIo;
+        return false;
     }
     if (args.Has("mode") && !ParseMode(args.Value("mode"), option.modeWork)) {
         error = "--mode must be normal, trigger or one-command: " + args.Value("mode");
