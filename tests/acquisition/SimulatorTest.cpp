@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/FrameAssembler.h"
@@ -62,8 +63,21 @@ public:
     // SIGTERM and the exit code, -1 if it did not exit by itself.
     int Stop() {
         ::kill(pid_, SIGTERM);
+        return Wait();
+    }
+    // The exit code; -1 when it has not exited within 5 s (it is killed then) or died of a signal.
+    int Wait() {
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                pid_ = -1;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -229,6 +243,18 @@ TEST_F(SimulatorTest, EachOpeningOfTheLineStartsANewRun) {
     while (at < fromLog.size() && fromLog[at].time != 0.005f) ++at;
     ASSERT_LE(at + second.size(), fromLog.size());
     for (std::size_t i = 0; i < second.size(); ++i) EXPECT_TRUE(SameBits(fromLog[at + i], second[i])) << i;
+}
+
+TEST_F(SimulatorTest, EndsOnTimeWhenTheProgramStopsReading) {
+    // 5000 frames a second fill the terminal's buffer long before the end.
+    SimProcess sim({"--mode", "trigger", "--impulse-hz", "5000", "--trigger-delay", "0", "--seconds", "1.5"});
+    TOptionPro o;
+    o.modeWork = kModeTrigger;
+    Line line(sim.Path(), o);
+    ASSERT_TRUE(line.IsOpen());
+    const auto start = Clock::now();
+    EXPECT_EQ(sim.Wait(), 0);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 4.0);
 }
 
 TEST_F(SimulatorTest, RefusesBadArgumentsAndEndsOnItsOwnAfterItsSeconds) {

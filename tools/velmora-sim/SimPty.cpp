@@ -50,17 +50,20 @@ bool Pty::Open(std::string& error) {
 }
 
 bool Pty::WriteAll(const uint8_t* data, std::size_t n, int stopFd) {
+    constexpr int kWaitMs = 100, kMaxWaits = 10;  // a reader that takes nothing for 1 s has stopped
+    int waits = 0;
     while (n > 0) {
         const ssize_t written = ::write(master_, data, n);
         if (written > 0) {
             data += written;
             n -= static_cast<std::size_t>(written);
+            waits = 0;
             continue;
         }
-        if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if ((written < 0 && errno != EAGAIN && errno != EINTR) || ++waits > kMaxWaits) return false;
         // The program is not reading: wait for room, but not past a stop or a hang-up.
         pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd, POLLIN, 0}};
-        if (::poll(fds, 2, 100) < 0 && errno != EINTR) return false;
+        if (::poll(fds, 2, kWaitMs) < 0 && errno != EINTR) return false;
         if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 || (fds[1].revents & POLLIN) != 0) return false;
     }
     return true;

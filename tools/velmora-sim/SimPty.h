@@ -20,8 +20,8 @@ public:
     int Fd() const { return master_; }
     const std::string& SlavePath() const { return slave_; }
 
-    // Writes all bytes; false when the other side went away or a descriptor in `stopFd` became
-    // readable first.
+    // Writes all bytes; false when the other side went away, took nothing for a second, or
+    // `stopFd` became readable first.
     bool WriteAll(const uint8_t* data, std::size_t n, int stopFd);
 
 private:

@@ -207,7 +207,12 @@ public:
         if (log_ != nullptr) log_->Flush();
     }
 
-    const SimStats& Stats() const { return device_.Stats(); }
+    // The device's counts, with `recorded` only for frames that were written in full.
+    SimStats Stats() const {
+        SimStats s = device_.Stats();
+        s.recorded = recorded_;
+        return s;
+    }
 
 private:
     static timespec Timespec(double seconds) {
@@ -258,7 +263,9 @@ private:
             }
             from = end;
         }
-        if (t.recorded && log_ != nullptr) log_->Add(t.sample);
+        if (!t.recorded) return;
+        ++recorded_;
+        if (log_ != nullptr) log_->Add(t.sample);
     }
 
     using Clock = std::chrono::steady_clock;
@@ -269,6 +276,7 @@ private:
     const sim::StopSignals& stop_;
     SimDevice device_;
     Clock::time_point start_ = Clock::now();
+    uint64_t recorded_ = 0;
     int openers_ = 0;  // descriptors of the slave that other processes hold
     bool connected_ = false;
     double triggerAt_ = 0.0;
