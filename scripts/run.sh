@@ -1,6 +1,24 @@
 #!/usr/bin/env bash
-# Until the main window lands: a short command-line demonstration on a generated recording.
+# Opens the main window. Unless VELMORA_PORTS names a device, a simulated gyroscope is started on a
+# pseudo-terminal first and put into the first port slot ("COM1"), so Start shows live data at once;
+# the simulator ends with the window. Arguments go to the program (a recording to show, --settings).
 set -euo pipefail
 build=${1:-build}
-cli="$build/tools/velmora-cli/velmora-cli"
-"$cli" --help
+shift || true
+app="$build/velmora"
+sim="$build/tools/velmora-sim/velmora-sim"
+
+if [ -n "${VELMORA_PORTS:-}" ] || [ ! -x "$sim" ]; then
+  exec "$app" "$@"
+fi
+
+fifo=$(mktemp -u "${TMPDIR:-/tmp}/velmora-sim.XXXXXX")
+mkfifo "$fifo"
+"$sim" --mode normal >"$fifo" &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$fifo"' EXIT
+exec 3<"$fifo"
+read -r pty <&3
+cat <&3 >/dev/null &  # keeps the simulator's stdout open for anything it prints later
+echo "Simulated gyroscope on $pty (port slot COM1)"
+VELMORA_PORTS="$pty" "$app" "$@"

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "settings/NumberText.h"
-#include "settings/Optionpro.h"
 
 namespace velmora {
 
@@ -45,13 +44,6 @@ int32_t DialogLabelStep(int32_t quality, int32_t current) {
         case 6000: return 5;
         default: return current;
     }
-}
-
-int TimerDelayMs(int32_t sampleRate) { return sampleRate >= 1 ? 1000 / sampleRate : 1000; }
-
-int32_t PortSpeed(uint8_t& baud) {
-    if (baud >= std::size(kBaudRates)) baud = 5;
-    return kBaudRates[baud];
 }
 
 int ClampDisplayTime(int32_t displayTime) { return std::clamp(displayTime, 10, 3600); }

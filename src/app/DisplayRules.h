@@ -14,10 +14,6 @@ int32_t TrackChartStep(int32_t quality, int32_t displayTime, int32_t current);
 // Refreshes per label update: after the first show, and after the settings dialog.
 int32_t FirstShowLabelStep(int32_t quality, int32_t current);
 int32_t DialogLabelStep(int32_t quality, int32_t current);
-// Polling period in ms for a sample rate; a rate below 1 polls once a second.
-int TimerDelayMs(int32_t sampleRate);
-// Port speed of a baud index; an index outside the table selects 115200 and is set to 5.
-int32_t PortSpeed(uint8_t& baud);
 // The track bar's position for a stored time window.
 int ClampDisplayTime(int32_t displayTime);
 // Name proposed for a new recording: day, month, year, underscore, hour, minute.

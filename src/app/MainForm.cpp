@@ -28,16 +28,18 @@
 #include <exception>
 #include <qcustomplot.h>
 
-#include "app/About.h"
+#include "acquisition/ThreadDisp.h"
 #include "analysis/Calculate.h"
-#include "settings/OptionFrm.h"
+#include "app/About.h"
 #include "app/DisplayRules.h"
 #include "export/Export.h"
+#include "platform/RunControl.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/RegulationLauncher.h"
 #include "platform/gui/UserPrompts.h"
 #include "settings/NumberText.h"
+#include "settings/OptionFrm.h"
 
 namespace velmora {
 
@@ -130,7 +132,7 @@ TMainFrm::TMainFrm(UserPrompts& prompts, QWidget* parent)
     CreateRunControl();
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm() { DestroyRunControl(); }
 
 void TMainFrm::BuildActions() {
     using SP = QStyle::StandardPixmap;

@@ -34,6 +34,8 @@ class PrinterSetup;
 class RegulationLauncher;
 class TAboutFrm;
 class TCalculFrm;
+class TRunControl;
+class TThreadDisp;
 class TExportFrm;
 class TOptionForm;
 class UserPrompts;
@@ -74,6 +76,9 @@ public:
     int32_t labelCounter = 0;
     double hourFactor = 3600.0;
     bool recording = false;
+    // The worker lives from construction; the run control drives it with the port and the timer.
+    std::unique_ptr<TThreadDisp> threadDisp;
+    std::unique_ptr<TRunControl> runControl;
 
     // --- Part of the window's operations, public for the program and tests ---
     void ApplyOptions();
@@ -145,14 +150,8 @@ private:
     void RunCalculationDialog(const TOptionPro& option, const QString& dataFile, double begTime, double endTime);
     // Run control on the port, the timer and the worker.
     void CreateRunControl();
+    void DestroyRunControl();
     bool FetchValues(TCurrentValues& values);
-    void PrepareRun();
-    void NameRecording(const QString& path);
-    void OpenPort();
-    bool PortOpen() const;
-    void BeginPolling();
-    void EndPolling();
-    void ClosePort();
     void EndRunForClose();
 
     UserPrompts& prompts_;
@@ -164,11 +163,8 @@ private:
     QString settingsPath_;
     bool shown_ = false;
     int timerDelay_ = 1000;
-    bool running_ = false;
     bool settingsWarned_ = false;
     bool idleInstalled_ = false;
-    QString portName_ = QStringLiteral("COM1");
-    int32_t portSpeed_ = 115200;
     QAction* gaugeAction_ = nullptr;
     std::shared_ptr<TRecordingColumns> columns_;
 

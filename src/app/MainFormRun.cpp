@@ -5,52 +5,81 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QLabel>
-#include <stdexcept>
 
 #include "app/DisplayRules.h"
 #include "app/MainForm.h"
+#include "platform/RunControl.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/RegulationLauncher.h"
 #include "platform/gui/UserPrompts.h"
 
 namespace velmora {
 
-void TMainFrm::CreateRunControl() {}
+void TMainFrm::CreateRunControl() {
+    threadDisp = std::make_unique<TThreadDisp>();
+    runControl = std::make_unique<TRunControl>(*threadDisp);
+    // The worker's flag alone would wait for the next event; a posted call wakes the loop, so the
+    // display follows within one refresh interval.
+    threadDisp->SetNewValuesHook([this] { QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection); });
+    runControl->SetNoticeHook([this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); });
+}
 
-bool TMainFrm::Running() const { return running_; }
+void TMainFrm::DestroyRunControl() {
+    if (threadDisp) threadDisp->SetNewValuesHook(nullptr);
+    runControl.reset();  // stops a run: the recording is complete and closed
+    threadDisp.reset();  // ends the worker, in a run or not
+}
 
-bool TMainFrm::FetchValues(TCurrentValues&) { return false; }
+bool TMainFrm::Running() const { return runControl && runControl->Running(); }
 
-void TMainFrm::ShowRunStatus() {}
+bool TMainFrm::FetchValues(TCurrentValues& values) {
+    if (!threadDisp || !threadDisp->newValues.load()) return false;
+    threadDisp->GetCurrentValues(values);
+    return true;
+}
 
-void TMainFrm::EndRunForClose() { running_ = false; }
+void TMainFrm::ShowRunStatus() {
+    if (!Running()) return;
+    const TRunCounters c = runControl->Counters();
+    statusCounters->setText(QStringLiteral("Samples %1, bad CRC %2, stray bytes %3, %4 samples/s")
+                                .arg(c.samples)
+                                .arg(c.badFrames)
+                                .arg(c.strayBytes)
+                                .arg(c.sampleRate, 0, 'f', 1));
+}
+
+void TMainFrm::EndRunForClose() {
+    runControl->Stop();
+    DestroyRunControl();
+}
 
 void TMainFrm::ApplyOptions() {
     change_port->setCurrentIndex(std::clamp<int>(options.port, 0, change_port->count() - 1));
     change_sam->setCurrentIndex(std::clamp<int>(options.sampleIndex, 0, change_sam->count() - 1));
-    portName_ = change_port->currentText();
-    portSpeed_ = PortSpeed(options.baud);
     options.sampleRate = change_sam->currentText().toInt();
+    runControl->ApplyOptions(options);  // port slot, speed (a baud index outside the table becomes 5), delay
     chartStep = ApplyChartStep(options.quality, options.displayTime, chartStep);
-    timerDelay_ = TimerDelayMs(options.sampleRate);
+    timerDelay_ = TRunControl::TimerDelay(options.sampleRate);
 }
 
 void TMainFrm::change_portChange(int index) {
     options.port = index;
     SaveOptions();
-    portName_ = change_port->itemText(index);
+    runControl->SetPortSlot(index);
 }
 
 void TMainFrm::change_samChange(int index) {
     options.sampleIndex = index;
     options.sampleRate = change_sam->itemText(index).toInt();
     SaveOptions();
-    timerDelay_ = TimerDelayMs(options.sampleRate);
+    runControl->SetSampleRate(options.sampleRate);
+    timerDelay_ = TRunControl::TimerDelay(options.sampleRate);
 }
 
 void TMainFrm::EnableControls(bool idle) {
@@ -79,37 +108,35 @@ void TMainFrm::ac_startExecute() {
     const QString proposed = ProposedRecordName(clock_());
     if (openFile.loaded) openFile.Clear();
     recording = false;
-    PrepareRun();
     const QString chosen =
         prompts_.SaveFileName(this, QStringLiteral("Save"), proposed, QStringLiteral("*.tra (*.tra)"));
     if (!chosen.isEmpty()) {
         recordFile = chosen;
-        if (!recordFile.endsWith(QStringLiteral(".tra"), Qt::CaseInsensitive)) recordFile += QStringLiteral(".tra");
+        if (QFileInfo(recordFile).suffix().isEmpty()) recordFile += QStringLiteral(".tra");
         recording = true;
-        NameRecording(recordFile);
         setWindowTitle(QStringLiteral("Velmora - ") + recordFile);
     } else {
         setWindowTitle(QStringLiteral("Velmora - Untitled"));
     }
-    OpenPort();  // an error here ends the start with the window idle
-    if (PortOpen()) {
+    // Hands the worker its settings and the file, opens the port (an error ends the start here,
+    // with the window idle), builds the request and enables the timer last.
+    const bool started =
+        runControl->Start(options, recording ? QFile::encodeName(recordFile).toStdString() : std::string());
+    if (started) {
         EnableControls(false);
         MainMenu1->setVisible(false);
-        BeginPolling();
-        running_ = true;
     } else {
         ac_stopExecute();
     }
 }
 
 void TMainFrm::ac_stopExecute() {
-    EndPolling();
-    running_ = false;
+    // Timer off, then the worker (it returns once the recording is closed), then the port.
+    runControl->Stop();
     display = TCurrentValues{};
     UpdateLabels();
     EnableControls(true);
     MainMenu1->setVisible(true);
-    ClosePort();
     ClearSeries();
     if (recording) {
         shownFile = recordFile;
@@ -132,13 +159,5 @@ void TMainFrm::ac_shellExecute() {
     regulation_->Launch(QFile::decodeName(QByteArray::fromStdString(options.regulationPath)),
                         change_port->currentIndex());
 }
-
-void TMainFrm::PrepareRun() {}
-void TMainFrm::NameRecording(const QString&) {}
-void TMainFrm::OpenPort() { throw std::runtime_error("Cannot open device " + portName_.toStdString()); }
-bool TMainFrm::PortOpen() const { return false; }
-void TMainFrm::BeginPolling() {}
-void TMainFrm::EndPolling() {}
-void TMainFrm::ClosePort() {}
 
 }  // namespace velmora

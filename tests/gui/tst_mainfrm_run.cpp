@@ -1,0 +1,200 @@
+// Runs against the simulated gyroscope on a pseudo-terminal: start, live display, stop and the
+// recording shown; the save dialog; the enable table; closing during a run; a port that fails.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include "acquisition/ThreadDisp.h"
+#include "platform/RunControl.h"
+#include "support/MainWindowFixture.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+// The simulator on its pty, in the first port slot.
+class Simulator {
+public:
+    bool Start() {
+        process_.setProgram(QStringLiteral(VELMORA_SIM_PATH));
+        process_.setArguments({"--mode", "normal"});
+        process_.start();
+        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000)) return false;
+        const QByteArray pty = process_.readLine().trimmed();
+        qputenv("VELMORA_PORTS", pty);
+        return !pty.isEmpty();
+    }
+    ~Simulator() {
+        process_.terminate();
+        process_.waitForFinished(3000);
+    }
+
+private:
+    QProcess process_;
+};
+
+void FastRun(TOptionPro& o) {
+    o.sampleIndex = 12;  // 125 polls per second
+    o.quality = 2000;
+    o.displayTime = 10;
+    o.showX = 1;
+}
+
+std::size_t RecordsIn(const std::string& path) {
+    RecordingInfo info;
+    return ReadRecordingInfo(path, info) ? static_cast<std::size_t>(info.records) : 0;
+}
+
+}  // namespace
+
+class TestMainFrmRun : public QObject {
+    Q_OBJECT
+
+    Simulator sim_;
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale::c());
+        QApplication::setQuitOnLastWindowClosed(false);
+        if (QStringLiteral(VELMORA_SIM_PATH).isEmpty()) QSKIP("simulator not built");
+        QVERIFY(sim_.Start());
+    }
+
+    void recordedRunIsShownAfterStop() {
+        MainWindow m;
+        WriteSettings(m.Settings(), FastRun);
+        const QString file = QString::fromStdString(m.dir.File("run.tra"));
+        m.prompts.fileNames.push_back(file);
+        m.Show(QString(), [](TMainFrm& w) { w.SetClock([] { return QDateTime(QDate(2009, 2, 1), QTime(10, 5)); }); });
+        m.w->ac_start->trigger();
+        QCOMPARE(m.prompts.asked.value(0), "save|Save|01022009_1005|*.tra (*.tra)");
+        QVERIFY(m.w->Running());
+        QCOMPARE(m.w->windowTitle(), "Velmora - " + file);
+
+        // The running state of the enable table; the menu bar is gone.
+        for (QAction* a : {m.w->ac_open, m.w->ac_print, m.w->ac_export, m.w->ac_start, m.w->ac_option, m.w->ac_calc})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        for (QAction* a : {m.w->ac_stop, m.w->ac_exit, m.w->ac_about, m.w->ac_shell})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        for (const char* name : {"change_port", "change_sam", "e_mean", "BtnApMean"})
+            QVERIFY2(!m.Find(name)->isEnabled(), name);
+        for (const char* name : {"BtnAp", "BtnAuto", "TrDisplay", "BtnDim", "ch_x"})
+            QVERIFY2(m.Find(name)->isEnabled(), name);
+        QVERIFY(m.w->menuBar()->isHidden());
+        QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
+
+        // Live values reach the chart and the labels; the temperature is not plotted live.
+        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 20, 10000);
+        QTRY_VERIFY(m.Text("lab_time") != "0.0");
+        QCOMPARE(m.Series(6).Count(), 0u);
+        QVERIFY(m.Series(5).Count() >= m.Series(0).Count() - 1);
+        QTRY_VERIFY(m.Text("statusCounters").startsWith("Samples "));
+
+        m.w->ac_stop->trigger();
+        QVERIFY(!m.w->Running());
+        QVERIFY(!m.w->menuBar()->isHidden());
+        const std::size_t records = RecordsIn(file.toStdString());
+        QVERIFY(records > 20);
+        QCOMPARE(m.Series(0).Count(), records);  // every record, read after the worker closed the file
+        QCOMPARE(m.w->shownFile, file);
+        QVERIFY(m.w->ac_calc->isEnabled() && m.w->ac_export->isEnabled() && m.w->ac_print->isEnabled());
+        QVERIFY(!m.Find<QCheckBox>("ch_temp")->isHidden());
+        QVERIFY(m.w->Chart().ZoomAllowed());
+        QVERIFY(m.Text("statusCounters").startsWith(QString::number(records) + " records"));
+    }
+
+    void cancelledSaveRecordsNothing() {
+        MainWindow m;
+        WriteSettings(m.Settings(), FastRun);
+        const QString first = QString::fromStdString(m.dir.File("first.tra"));
+        m.prompts.fileNames.push_back(first);
+        m.Show();
+        m.w->ac_start->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        m.w->ac_stop->trigger();
+        const auto firstBytes = ReadBytes(first.toStdString());
+
+        // The second start is cancelled at the save dialog: no file, nothing shown afterwards.
+        m.w->ac_start->trigger();
+        QCOMPARE(m.w->windowTitle(), "Velmora - Untitled");
+        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        m.w->ac_stop->trigger();
+        QCOMPARE(m.Series(0).Count(), 0u);
+        QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
+        QVERIFY(!m.w->ac_calc->isEnabled() && !m.w->ac_export->isEnabled() && !m.w->ac_print->isEnabled());
+        QCOMPARE(ReadBytes(first.toStdString()), firstBytes);
+        QCOMPARE(m.Text("l_x"), "0.00000");
+    }
+
+    void unitSwitchDuringRunKeepsFilling() {
+        MainWindow m;
+        WriteSettings(m.Settings(), [](TOptionPro& o) {
+            FastRun(o);
+            o.displayTime = 10;
+        });
+        m.Show();
+        m.w->ac_start->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        m.Find<QPushButton>("BtnDim")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        QCOMPARE(m.Find<QPushButton>("BtnDim")->text(), "°/h");
+        m.w->ac_stop->trigger();
+    }
+
+    void closeDuringRun() {
+        MainWindow m;
+        WriteSettings(m.Settings(), FastRun);
+        const QString file = QString::fromStdString(m.dir.File("closed.tra"));
+        m.prompts.fileNames.push_back(file);
+        m.Show();
+        m.w->ac_start->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+
+        m.prompts.answers.push_back(QMessageBox::Cancel);
+        QVERIFY(!m.w->close());
+        QCOMPARE(m.prompts.asked.last(), "question|Message|Close programm?");
+        QVERIFY(m.w->Running());
+        const std::size_t before = m.Series(0).Count();
+        QTRY_VERIFY(m.Series(0).Count() > before);  // the run goes on
+
+        m.prompts.answers.push_back(QMessageBox::Ok);
+        QVERIFY(m.w->close());
+        QVERIFY(!m.w->threadDisp);  // the worker has ended
+        RecordingInfo info;
+        QVERIFY(ReadRecordingInfo(file.toStdString(), info));
+        QVERIFY(info.records > 0);
+        QCOMPARE(info.trailingBytes, 0u);  // the recording was closed whole
+        QCOMPARE(m.w->shownFile, QString());  // and not shown
+    }
+
+    void closeWhenIdleAsksNothing() {
+        MainWindow m;
+        m.Show();
+        QVERIFY(m.w->close());
+        QVERIFY(m.prompts.asked.isEmpty());
+    }
+
+    void portThatCannotOpen() {
+        const QByteArray ports = qgetenv("VELMORA_PORTS");
+        qputenv("VELMORA_PORTS", "/nonexistent/tty");
+        MainWindow m;
+        m.Show();
+        m.w->ac_start->trigger();
+        qputenv("VELMORA_PORTS", ports);
+        QVERIFY(m.prompts.asked.last().startsWith("error|Cannot open device"));
+        QVERIFY(!m.w->Running());
+        QVERIFY(m.w->ac_start->isEnabled() && !m.w->ac_stop->isEnabled());
+        QVERIFY(!m.w->menuBar()->isHidden());
+        QCOMPARE(m.w->windowTitle(), "Velmora - Untitled");
+    }
+};
+
+QTEST_MAIN(TestMainFrmRun)
+#include "tst_mainfrm_run.moc"
