@@ -91,11 +91,11 @@ private slots:
         QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
 
         // Live values reach the chart and the labels; the temperature is not plotted live.
-        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 20, 10000);
-        QTRY_VERIFY(m.Text("lab_time") != "0.0");
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 20; }));
+        QVERIFY(WaitUntil([&] { return m.Text("lab_time") != "0.0"; }));
         QCOMPARE(m.Series(6).Count(), 0u);
         QVERIFY(m.Series(5).Count() >= m.Series(0).Count() - 1);
-        QTRY_VERIFY(m.Text("statusCounters").startsWith("Samples "));
+        QVERIFY(WaitUntil([&] { return m.Text("statusCounters").startsWith("Samples "); }));
 
         m.w->ac_stop->trigger();
         QVERIFY(!m.w->Running());
@@ -117,14 +117,14 @@ private slots:
         m.prompts.fileNames.push_back(first);
         m.Show();
         m.w->ac_start->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
         m.w->ac_stop->trigger();
         const auto firstBytes = ReadBytes(first.toStdString());
 
         // The second start is cancelled at the save dialog: no file, nothing shown afterwards.
         m.w->ac_start->trigger();
         QCOMPARE(m.w->windowTitle(), "Velmora - Untitled");
-        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
         m.w->ac_stop->trigger();
         QCOMPARE(m.Series(0).Count(), 0u);
         QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
@@ -141,9 +141,9 @@ private slots:
         });
         m.Show();
         m.w->ac_start->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
         m.Find<QPushButton>("BtnDim")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
         QCOMPARE(m.Find<QPushButton>("BtnDim")->text(), "°/h");
         m.w->ac_stop->trigger();
     }
@@ -155,14 +155,14 @@ private slots:
         m.prompts.fileNames.push_back(file);
         m.Show();
         m.w->ac_start->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m.Series(0).Count() > 5, 10000);
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
 
         m.prompts.answers.push_back(QMessageBox::Cancel);
         QVERIFY(!m.w->close());
         QCOMPARE(m.prompts.asked.last(), "question|Message|Close programm?");
         QVERIFY(m.w->Running());
         const std::size_t before = m.Series(0).Count();
-        QTRY_VERIFY(m.Series(0).Count() > before);  // the run goes on
+        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > before; }));  // the run goes on
 
         m.prompts.answers.push_back(QMessageBox::Ok);
         QVERIFY(m.w->close());

@@ -2,7 +2,10 @@
 // The main window as a user meets it: a private settings file, scripted message boxes and dialogs,
 // shown offscreen. Controls are found by objectName.
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -43,6 +46,21 @@ struct MainWindow {
     QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
     ChartSeries& Series(int i) const { return w->Chart().Series(i); }
 };
+
+// Runs the event loop as the program does, blocking between events, so that the idle refresh
+// (which runs when the loop is about to block) takes part; QTest::qWait never blocks.
+template <typename Predicate>
+bool WaitUntil(Predicate done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
 
 // Settings written through the program's own settings record.
 template <typename Edit>
