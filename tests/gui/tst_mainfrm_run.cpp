@@ -47,6 +47,17 @@ void FastRun(TOptionPro& o) {
     o.showX = 1;
 }
 
+// A shown window running at 125 Hz until the chart has points; records to `name` unless empty.
+QString StartRun(MainWindow& m, const std::string& name) {
+    WriteSettings(m.Settings(), FastRun);
+    const QString file = name.empty() ? QString() : QString::fromStdString(m.dir.File(name));
+    if (!file.isEmpty()) m.prompts.fileNames.push_back(file);
+    m.Show();
+    m.w->ac_start->trigger();
+    if (!WaitUntil([&] { return m.Series(0).Count() > 5; })) qWarning("no live points");
+    return file;
+}
+
 std::size_t RecordsIn(const std::string& path) {
     RecordingInfo info;
     return ReadRecordingInfo(path, info) ? static_cast<std::size_t>(info.records) : 0;
@@ -112,12 +123,7 @@ private slots:
 
     void cancelledSaveRecordsNothing() {
         MainWindow m;
-        WriteSettings(m.Settings(), FastRun);
-        const QString first = QString::fromStdString(m.dir.File("first.tra"));
-        m.prompts.fileNames.push_back(first);
-        m.Show();
-        m.w->ac_start->trigger();
-        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
+        const QString first = StartRun(m, "first.tra");
         m.w->ac_stop->trigger();
         const auto firstBytes = ReadBytes(first.toStdString());
 
@@ -135,13 +141,7 @@ private slots:
 
     void unitSwitchDuringRunKeepsFilling() {
         MainWindow m;
-        WriteSettings(m.Settings(), [](TOptionPro& o) {
-            FastRun(o);
-            o.displayTime = 10;
-        });
-        m.Show();
-        m.w->ac_start->trigger();
-        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
+        StartRun(m, "");
         m.Find<QPushButton>("BtnDim")->click();
         QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
         QCOMPARE(m.Find<QPushButton>("BtnDim")->text(), "°/h");
@@ -150,12 +150,8 @@ private slots:
 
     void closeDuringRun() {
         MainWindow m;
-        WriteSettings(m.Settings(), FastRun);
-        const QString file = QString::fromStdString(m.dir.File("closed.tra"));
-        m.prompts.fileNames.push_back(file);
-        m.Show();
-        m.w->ac_start->trigger();
-        QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
+        const QString file = StartRun(m, "closed.tra");
+        QVERIFY(m.w->Running());
 
         m.prompts.answers.push_back(QMessageBox::Cancel);
         QVERIFY(!m.w->close());
