@@ -31,7 +31,7 @@ inline constexpr double kSpanOpenEnd = std::numeric_limits<double>::infinity();
 
 enum class SpanRead { Ok, NotARecording, Cancelled };
 
-// Samples from the first one at or after `begin` up to the first one past `end`, in file order.
+// The samples with begin <= time <= end, in file order, until the first one past `end`.
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel = nullptr, const ProgressFn& progress = {});
 
