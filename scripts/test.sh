@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: the full build, then the core under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: the full build, the core under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# acquisition under ThreadSanitizer, then the fuzz targets for a short while.
 set -euo pipefail
 build=${1:-build}
 jobs=$(nproc)
@@ -13,6 +14,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_GUI=OFF -DV
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+
+echo "== worker, port, timer and recorder under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_GUI=OFF -DVELMORA_BENCH=OFF \
+  -DVELMORA_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L acquisition
 
 echo "== fuzz targets, 20 s each (clang, libFuzzer)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -44,11 +44,12 @@ void TMMTimer::SetEnabled(bool on) {
     }
     wake_.notify_all();
     // A tick that switches its own timer off cannot wait for itself; the thread ends after it.
-    if (std::this_thread::get_id() != thread_.get_id()) thread_.join();
+    if (std::this_thread::get_id() != tickThread_.load()) thread_.join();
     enabled_ = false;
 }
 
 void TMMTimer::Loop() {
+    tickThread_ = std::this_thread::get_id();
     std::unique_lock<std::mutex> guard(lock_);
     int32_t delay = delay_;
     Clock::time_point start = Clock::now();

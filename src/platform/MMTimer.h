@@ -44,6 +44,8 @@ private:
     std::atomic<uint64_t> skipped_{0};
     Clock::time_point current_{};  // written and read on the timer's thread only
     std::thread thread_;
+    // Set by the thread itself: the starter may still be assigning thread_ when the first tick runs.
+    std::atomic<std::thread::id> tickThread_{};
 };
 
 }  // namespace velmora
