@@ -28,17 +28,23 @@ void TAverRmsStatic::ZeroResults() {
 template <typename PointAt, typename Include>
 bool TAverRmsStatic::Compute(std::size_t count, PointAt pointAt, Include include) {
     ZeroResults();
+    // The sums run in locals, which the compiler keeps in registers; through the members every
+    // step would store and reload 80 bits (five times slower on a zoom over millions of points).
+    // The order and precision of every operation are those of the members.
     std::size_t n = 0;
-    long double sumTemp = 0.0L;
+    long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, sumTemp = 0.0L;
     for (std::size_t i = 0; i < count; ++i) {
         if (!include(i)) continue;
         const TSample p = pointAt(i);
-        sum[0] += p.rateX;
-        sum[1] += p.rateY;
-        sum[2] += p.rateZ;
+        s0 += p.rateX;
+        s1 += p.rateY;
+        s2 += p.rateZ;
         sumTemp += p.temperature;
         ++n;
     }
+    sum[0] = s0;
+    sum[1] = s1;
+    sum[2] = s2;
     if (n < kMinPoints) {
         ZeroResults();
         return false;
@@ -46,15 +52,19 @@ bool TAverRmsStatic::Compute(std::size_t count, PointAt pointAt, Include include
     const double k = static_cast<double>(1.0L / static_cast<long double>(n));
     for (int a = 0; a < 3; ++a) average[a] = static_cast<double>(sum[a] * k);
     averageTemp = static_cast<double>(sumTemp * k);
+    const double a0 = average[0], a1 = average[1], a2 = average[2];
+    long double q0 = 0.0L, q1 = 0.0L, q2 = 0.0L;
     for (std::size_t i = 0; i < count; ++i) {
         if (!include(i)) continue;
         const TSample p = pointAt(i);
-        const float rate[3] = {p.rateX, p.rateY, p.rateZ};
-        for (int a = 0; a < 3; ++a) {
-            const long double d = rate[a] - average[a];
-            sumSq[a] += d * d;
-        }
+        const long double d0 = p.rateX - a0, d1 = p.rateY - a1, d2 = p.rateZ - a2;
+        q0 += d0 * d0;
+        q1 += d1 * d1;
+        q2 += d2 * d2;
     }
+    sumSq[0] = q0;
+    sumSq[1] = q1;
+    sumSq[2] = q2;
     for (int a = 0; a < 3; ++a) rms[a] = static_cast<double>(std::sqrt(sumSq[a] * k));
     return true;
 }
