@@ -185,6 +185,7 @@ ChartAdapter::ChartAdapter(QWidget* parent)
         graph->setPen(QPen(kSeriesColours[i], 0));
         graph->setLineStyle(QCPGraph::lsLine);
         graph->setScatterStyle(QCPScatterStyle::ssNone);
+        graph->setAntialiased(false);  // thin fast lines; smoothing a dense envelope costs most of a redraw
         graph->setVisible(false);
         series_[static_cast<std::size_t>(i)] = std::make_unique<ChartSeries>(graph);
     }
