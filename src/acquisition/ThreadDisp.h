@@ -84,7 +84,7 @@ public:
     void Stop();
 
     // Both hooks run on the worker thread, outside the worker's locks; they should only post a
-    // wake-up to their own thread. Set them before a run starts.
+    // wake-up to their own thread (Stop from a hook would wait for itself). Set them before a run.
     void SetNewValuesHook(std::function<void()> hook);  // newValues went from off to on
     void SetDrainedHook(std::function<void()> hook);    // recvBuffer was emptied after refusing bytes
 
