@@ -1,5 +1,9 @@
 #include "platform/MMTimer.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace velmora {
 
 TMMTimer::~TMMTimer() {
@@ -50,6 +54,10 @@ void TMMTimer::SetEnabled(bool on) {
 
 void TMMTimer::Loop() {
     tickThread_ = std::this_thread::get_id();
+#ifdef __linux__
+    // The kernel may otherwise round each wake-up up by its default slack of 50 us.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     std::unique_lock<std::mutex> guard(lock_);
     int32_t delay = delay_;
     Clock::time_point start = Clock::now();
