@@ -75,6 +75,7 @@ QLabel* ValueLabel(QWidget* parent, const char* name, const QString& text) {
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::StyledPanel);
+    l->setFixedHeight(16);
     return l;
 }
 
@@ -239,7 +240,8 @@ void TMainFrm::BuildPanel(QWidget* central) {
     panel_ctrl_info->setObjectName(QStringLiteral("panel_ctrl_info"));
     panel_ctrl_info->setFixedWidth(200);
     auto* column = new QVBoxLayout(panel_ctrl_info);
-    column->setSpacing(2);
+    column->setSpacing(0);
+    column->setContentsMargins(3, 0, 3, 0);
 
     const QString zero = QStringLiteral("0.000");
     BtnDim = new QPushButton(QStringLiteral("°/sec"), panel_ctrl_info);
@@ -249,8 +251,8 @@ void TMainFrm::BuildPanel(QWidget* central) {
                          const QString& axis, const QColor& rateColour, const QColor& meanColour) {
         auto* box = new QGroupBox(title, panel_ctrl_info);
         auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(4, 2, 4, 2);
-        grid->setVerticalSpacing(1);
+        grid->setContentsMargins(4, 0, 4, 2);
+        grid->setVerticalSpacing(0);
         rate = SeriesBox(box, names[0], QStringLiteral("Rate %1, °/h").arg(axis), rateColour);
         rateLabel = ValueLabel(box, names[1], zero);
         mean = SeriesBox(box, names[2], QStringLiteral("Average rate %1, °/h").arg(axis), meanColour);
@@ -260,11 +262,11 @@ void TMainFrm::BuildPanel(QWidget* central) {
         Bold(rmsCaption);
         rmsLabel = ValueLabel(box, names[5], zero);
         grid->addWidget(rate, 0, 0);
-        grid->addWidget(rateLabel, 1, 0);
-        grid->addWidget(mean, 2, 0);
-        grid->addWidget(meanLabel, 3, 0);
-        grid->addWidget(rmsCaption, 4, 0);
-        grid->addWidget(rmsLabel, 5, 0);
+        grid->addWidget(rateLabel, 1, 0, 1, 2);
+        grid->addWidget(mean, 2, 0, 1, 2);
+        grid->addWidget(meanLabel, 3, 0, 1, 2);
+        grid->addWidget(rmsCaption, 4, 0, 1, 2);
+        grid->addWidget(rmsLabel, 5, 0, 1, 2);
         column->addWidget(box);
         return grid;
     };
@@ -282,7 +284,8 @@ void TMainFrm::BuildPanel(QWidget* central) {
 
     auto* info = new QGroupBox(QStringLiteral("Information"), panel_ctrl_info);
     auto* infoGrid = new QGridLayout(info);
-    infoGrid->setContentsMargins(4, 2, 4, 2);
+    infoGrid->setContentsMargins(4, 0, 4, 2);
+    infoGrid->setVerticalSpacing(0);
     infoGrid->addWidget(new QLabel(QStringLiteral("Temperature, °C"), info), 0, 0);
     lab_temp = ValueLabel(info, "lab_temp", QStringLiteral("0.0"));
     infoGrid->addWidget(lab_temp, 0, 1);
@@ -298,7 +301,8 @@ void TMainFrm::BuildPanel(QWidget* central) {
 
     auto* control = new QGroupBox(QStringLiteral("Panel control"), panel_ctrl_info);
     auto* controlGrid = new QGridLayout(control);
-    controlGrid->setContentsMargins(4, 2, 4, 2);
+    controlGrid->setContentsMargins(4, 0, 4, 2);
+    controlGrid->setVerticalSpacing(1);
     controlGrid->addWidget(new QLabel(QStringLiteral("Max"), control), 0, 0);
     e_max = new QLineEdit(QStringLiteral("30"), control);
     e_max->setObjectName(QStringLiteral("e_max"));
