@@ -136,6 +136,8 @@ TRunCounters TRunControl::Counters() {
             rateStamp_ = now;
         }
         out.seconds = std::chrono::duration<double>(now - runStart_).count();
+        // Until the first full second, the rate since the start.
+        if (rateStamp_ == runStart_ && out.seconds > 0.0) measuredRate_ = static_cast<double>(c.samples) / out.seconds;
     }
     out.sampleRate = measuredRate_;
     return out;

@@ -185,6 +185,25 @@ TEST_F(Run, OwnerGoingAwayDuringARunLeavesACompleteRecording) {
     EXPECT_EQ(samples.back().rateX, 12.0f);
 }
 
+TEST_F(Run, CountersForTheStatusLine) {
+    ASSERT_TRUE(control->Start(options, ""));
+    Bytes stream = Frames(20);
+    const Bytes bad = test::Corrupt(test::Framed(test::Answer({1.0f, 2.0f, 3.0f, 20.0f})));
+    stream.insert(stream.end(), {0x11, 0x22, 0x33, 0x44, 0x55});
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    Receive(stream);
+    const TRunCounters c = control->Counters();
+    EXPECT_EQ(c.samples, 20u);
+    EXPECT_EQ(c.badFrames, 1u);
+    EXPECT_EQ(c.strayBytes, 5u);
+    EXPECT_GT(c.seconds, 0.0);
+    EXPECT_GT(c.sampleRate, 0.0);  // before a full second: the rate since the start
+    control->Stop();
+
+    ASSERT_TRUE(control->Start(options, ""));  // a new run counts afresh
+    EXPECT_EQ(control->Counters().samples, 0u);
+}
+
 TEST(RunOptions, PortTimerAndBaudFollowTheSettings) {
     const struct {
         uint8_t baud;
