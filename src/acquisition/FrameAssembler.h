@@ -2,8 +2,10 @@
 // Cuts device frames out of a received byte stream. A frame may arrive in pieces over many
 // calls; whole frames go to a callback `onFrame(const uint8_t* frame, int32_t length)`.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "acquisition/Paket.h"
 
@@ -12,37 +14,53 @@ namespace velmora {
 class TFrameAssembler {
 public:
     // Normal and One command: a frame runs from its opening END to its closing END inclusive,
-    // at most kMaxFrameSize bytes; a closing END does not open the next frame.
+    // at most kMaxFrameSize bytes; a closing END does not open the next frame. Runs between END
+    // bytes are found and copied whole, not byte by byte.
     template <typename OnFrame>
     void FeedSlip(const uint8_t* data, std::size_t n, OnFrame&& onFrame) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint8_t b = data[i];
-            if (frameCount == kMaxFrameSize) {
-                // Overlong: the frame and this byte are dropped, never delivered cut short.
-                strayBytes += static_cast<uint64_t>(frameCount) + 1;
-                frameCount = 0;
-            } else if (b == kEnd) {
-                if (frameCount == 0) {
-                    frame[frameCount++] = b;
-                } else if (frameCount > 1) {
-                    frame[frameCount++] = b;
-                    const int32_t length = frameCount;
-                    frameCount = 0;
-                    onFrame(static_cast<const uint8_t*>(frame), length);
-                }
-                // frameCount 1: a run of END bytes keeps one opening END.
-            } else if (frameCount == 0) {
-                ++strayBytes;
-            } else {
-                frame[frameCount++] = b;
+        std::size_t i = 0;
+        while (i < n) {
+            const uint8_t* start = data + i;
+            const auto* end = static_cast<const uint8_t*>(std::memchr(start, kEnd, n - i));
+            const std::size_t run = end != nullptr ? static_cast<std::size_t>(end - start) : n - i;
+            if (frameCount == 0) {  // outside a frame: skip to the opening END
+                strayBytes += run;
+                if (end == nullptr) return;
+                frame[frameCount++] = kEnd;
+                i += run + 1;
+                continue;
             }
+            const auto room = static_cast<std::size_t>(kMaxFrameSize - frameCount);
+            if (run > room) {
+                // Overlong: the frame and the byte that did not fit are dropped, never delivered cut short.
+                strayBytes += kMaxFrameSize + 1;
+                frameCount = 0;
+                i += room + 1;
+                continue;
+            }
+            std::memcpy(frame + frameCount, start, run);
+            frameCount += static_cast<int32_t>(run);
+            i += run;
+            if (end == nullptr) return;
+            ++i;  // the END
+            if (frameCount == kMaxFrameSize) {
+                strayBytes += kMaxFrameSize + 1;  // no room for the closing END either
+                frameCount = 0;
+            } else if (frameCount > 1) {
+                frame[frameCount++] = kEnd;
+                const int32_t length = frameCount;
+                frameCount = 0;
+                onFrame(static_cast<const uint8_t*>(frame), length);
+            }
+            // frameCount 1: a run of END bytes keeps one opening END.
         }
     }
 
     // Trigger: two sync bytes, then 16 bytes in which the sync value is ordinary data.
     template <typename OnFrame>
     void FeedTrigger(const uint8_t* data, std::size_t n, OnFrame&& onFrame) {
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+        while (i < n) {
             const uint8_t b = data[i];
             if (frameCount < 2) {
                 if (b == kTriggerSync) {
@@ -52,10 +70,15 @@ public:
                     strayBytes += static_cast<uint64_t>(frameCount) + 1;
                     frameCount = 0;
                 }
+                ++i;
             } else if (frameCount == 2 && b == kTriggerSync) {
                 ++strayBytes;  // a run of sync bytes keeps two
+                ++i;
             } else {
-                frame[frameCount++] = b;
+                const std::size_t take = std::min(static_cast<std::size_t>(kTriggerFrameSize - frameCount), n - i);
+                std::memcpy(frame + frameCount, data + i, take);
+                frameCount += static_cast<int32_t>(take);
+                i += take;
                 if (frameCount == kTriggerFrameSize) {
                     frameCount = 0;
                     onFrame(static_cast<const uint8_t*>(frame), kTriggerFrameSize);

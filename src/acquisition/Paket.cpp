@@ -67,15 +67,42 @@ TPaket::TPaket() = default;
 
 TPaket::~TPaket() { CloseRecording(); }
 
-uint16_t TPaket::Crc16(const uint8_t* data, int32_t length) {
-    uint16_t crc = 0xFFFF;
-    const auto count = static_cast<uint8_t>(length);  // the device counts in one byte
-    for (int32_t i = 0; i < count; ++i) {
-        auto x = static_cast<uint8_t>((crc >> 8) ^ data[i]);
-        x = static_cast<uint8_t>(x ^ (x >> 4));
-        crc = static_cast<uint16_t>((crc << 8) ^ (x << 12) ^ (x << 5) ^ x);
+namespace {
+
+// One byte of the CRC: crc' = (crc << 8) ^ Spread(x) with x = (crc >> 8) ^ byte. Spread is linear,
+// so it can be tabled, and two bytes can be folded into two independent look-ups.
+constexpr uint16_t Spread(uint8_t x) {
+    x = static_cast<uint8_t>(x ^ (x >> 4));
+    return static_cast<uint16_t>((x << 12) ^ (x << 5) ^ x);
+}
+
+struct CrcTables {
+    uint16_t one[256];  // Spread
+    uint16_t two[256];  // the high byte's part after a second byte has gone through
+};
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t{};
+    for (int i = 0; i < 256; ++i) t.one[i] = Spread(static_cast<uint8_t>(i));
+    for (int i = 0; i < 256; ++i) {
+        const uint16_t g = t.one[i];
+        t.two[i] = static_cast<uint16_t>(((g & 0xFF) << 8) ^ t.one[g >> 8]);
     }
-    return crc;
+    return t;
+}
+
+constexpr CrcTables kCrc = MakeCrcTables();
+
+}  // namespace
+
+uint16_t TPaket::Crc16(const uint8_t* data, int32_t length) {
+    uint32_t crc = 0xFFFF;
+    const int32_t count = static_cast<uint8_t>(length);  // the device counts in one byte
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2)
+        crc = kCrc.two[(crc >> 8) ^ data[i]] ^ kCrc.one[(crc & 0xFF) ^ data[i + 1]];
+    if (i < count) crc = ((crc << 8) & 0xFFFF) ^ kCrc.one[(crc >> 8) ^ data[i]];
+    return static_cast<uint16_t>(crc);
 }
 
 void TPaket::Reset() {
@@ -135,13 +162,20 @@ int32_t SlipFrame(const uint8_t* payload, int32_t length, uint8_t* out, int32_t 
 }
 
 int32_t SlipContent(const uint8_t* frame, int32_t length, uint8_t* out) {
+    if (length < 2) return 0;
+    const uint8_t* inner = frame + 1;
+    const int32_t innerLength = length - 2;
+    if (std::memchr(inner, kEsc, static_cast<std::size_t>(innerLength)) == nullptr) {
+        std::memcpy(out, inner, static_cast<std::size_t>(innerLength));  // the usual frame: nothing stuffed
+        return innerLength;
+    }
     int32_t n = 0;
-    for (int32_t i = 1; i < length - 1; ++i) {
-        uint8_t b = frame[i];
+    for (int32_t i = 0; i < innerLength; ++i) {
+        uint8_t b = inner[i];
         // A lone ESC at the end stays as it is; an unknown escape keeps the byte after it.
         // Either way the pair is one content byte and the CRC decides.
-        if (b == kEsc && i + 1 < length - 1) {
-            const uint8_t next = frame[++i];
+        if (b == kEsc && i + 1 < innerLength) {
+            const uint8_t next = inner[++i];
             b = next == kEscEnd ? kEnd : next == kEscEsc ? kEsc : next;
         }
         out[n++] = b;
@@ -294,16 +328,22 @@ void TPaket::WriteSample() {
 
 void TPaket::FlushBlock() {
     if (recordHandle != -1 && blockCount > 0) {
-        uint8_t bytes[kWriteBlock * kRecordSize];
-        for (int32_t i = 0; i < blockCount; ++i) EncodeRecord(block[i], bytes + i * kRecordSize);
-        WriteAll(recordHandle, bytes, static_cast<std::size_t>(blockCount) * kRecordSize);
+        for (int32_t i = 0; i < blockCount; ++i) EncodeRecord(block[i], held_ + heldBytes_ + i * kRecordSize);
+        heldBytes_ += blockCount * static_cast<int32_t>(kRecordSize);
+        if (!holdBlocks || heldBytes_ == static_cast<int32_t>(sizeof held_)) WritePending();
     }
     blockCount = 0;
+}
+
+void TPaket::WritePending() {
+    if (recordHandle != -1 && heldBytes_ > 0) WriteAll(recordHandle, held_, static_cast<std::size_t>(heldBytes_));
+    heldBytes_ = 0;
 }
 
 void TPaket::CloseRecording() {
     // The samples still waiting in the block belong to the run: write them before closing.
     FlushBlock();
+    WritePending();
     if (recordHandle != -1) {
         ::close(recordHandle);
         recordHandle = -1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "acquisition/Sample.h"
+#include "recording/RecordFile.h"
 #include "settings/Optionpro.h"
 
 namespace velmora {
@@ -66,6 +67,8 @@ public:
 
     // Appends the published `sample` to the recording, creating the file at the first call.
     void WriteSample();
+    // Writes the full blocks that `holdBlocks` kept back, in one write.
+    void WritePending();
 
     TOptionPro option;
     TSample sample;
@@ -83,6 +86,11 @@ public:
     int32_t requestLength = 0;
     double softTime = 0.0;
     double timeOffset = 0.0;
+    // Full blocks wait for WritePending instead of being written one by one, so a burst costs
+    // one write; the worker writes them at the end of every pass. Never more than kHeldBlocks wait.
+    bool holdBlocks = false;
+
+    static constexpr int32_t kHeldBlocks = 64;
 
 private:
     void CloseRecording();
@@ -95,6 +103,9 @@ private:
     float DeviceTime(const uint8_t* p) const;
     void ApplyTimeRule(bool haveDeviceTime, float deviceTime);
     void Publish();
+
+    uint8_t held_[kHeldBlocks * kWriteBlock * kRecordSize] = {};
+    int32_t heldBytes_ = 0;
 };
 
 }  // namespace velmora

@@ -24,6 +24,7 @@ void TEvent::WaitFor() {
 }
 
 TThreadDisp::TThreadDisp(bool createSuspended) {
+    paket.holdBlocks = true;  // one file write per pass, however many blocks it filled
     SetRefreshInterval(option.quality);
     if (!createSuspended) Start();
 }
@@ -106,6 +107,10 @@ void TThreadDisp::ParseBatch() {
     decoder.Feed(paket, batch, static_cast<std::size_t>(batchCount), stateLock_,
                  [&](const TSample& s) { raised = SampleStep(s) || raised; });
     batchCount = 0;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        paket.WritePending();
+    }
     PublishCounters();
     if (raised) {
         std::function<void()> hook;

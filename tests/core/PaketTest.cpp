@@ -28,6 +28,22 @@ TEST(Crc16, CheckValueAndEmpty) {
     EXPECT_EQ(TPaket::Crc16(nullptr, 0), 0xFFFF);
 }
 
+TEST(Crc16, MatchesTheBytewiseDefinitionForEveryLength) {
+    auto reference = [](const uint8_t* data, int32_t length) {
+        uint16_t crc = 0xFFFF;
+        for (int32_t i = 0; i < length; ++i) {
+            auto x = static_cast<uint8_t>((crc >> 8) ^ data[i]);
+            x = static_cast<uint8_t>(x ^ (x >> 4));
+            crc = static_cast<uint16_t>((crc << 8) ^ (x << 12) ^ (x << 5) ^ x);
+        }
+        return crc;
+    };
+    Bytes data(255);
+    uint32_t seed = 12345;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (int32_t n = 0; n <= 255; ++n) ASSERT_EQ(TPaket::Crc16(data.data(), n), reference(data.data(), n)) << n;
+}
+
 struct RequestCase {
     const char* name;
     uint8_t modeWork, timeMode;
@@ -289,6 +305,17 @@ TEST_F(PaketRecording, EverySampleIsInTheFileAfterReset) {
     }
     EXPECT_EQ(p.recordHandle, -1);
     EXPECT_FALSE(p.recordOn);
+}
+
+TEST_F(PaketRecording, HeldBlocksWaitForOneWriteButNeverPastTheirLimit) {
+    Arm("held.tra");
+    p.holdBlocks = true;
+    const std::size_t limit = TPaket::kHeldBlocks * kWriteBlock;
+    Decode(static_cast<int>(limit) + 15);
+    EXPECT_EQ(test::ReadBytes(dir.File("held.tra")).size(), 4 + limit * 20);
+    p.WritePending();
+    EXPECT_EQ(test::ReadBytes(dir.File("held.tra")).size(), 4 + (limit + 10) * 20);
+    EXPECT_EQ(Closed("held.tra").size(), limit + 15);
 }
 
 TEST_F(PaketRecording, SamplesWithTimeZeroOnlyMakeTheHeader) {

@@ -138,6 +138,7 @@ TEST_F(Worker, StopDiscardsLateBytesAndClosesTheRecording) {
     worker.SetRecording(true);
     const Bytes f = NormalFrame(1.0f);
     for (int i = 0; i < 13; ++i) Pass(f);
+    EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 10u * 20u);  // a full block is on disk at once
     Pass(Bytes(f.begin(), f.begin() + 5));  // half a frame in the assembler
     worker.Stop();
     EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 13u * 20u);
