@@ -14,6 +14,7 @@
 
 #include "app/DisplayRules.h"
 #include "app/MainForm.h"
+#include "platform/PortSlots.h"
 #include "platform/RunControl.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/RegulationLauncher.h"
@@ -62,6 +63,10 @@ void TMainFrm::EndRunForClose() {
 void TMainFrm::ApplyOptions() {
     change_port->setCurrentIndex(std::clamp<int>(options.port, 0, change_port->count() - 1));
     change_sam->setCurrentIndex(std::clamp<int>(options.sampleIndex, 0, change_sam->count() - 1));
+    // Each slot names the device it opens (a detected port, or one of VELMORA_PORTS).
+    const std::vector<std::string> devices = PortSlotCaptions();
+    for (int i = 0; i < change_port->count() && i < static_cast<int>(devices.size()); ++i)
+        change_port->setItemData(i, QString::fromStdString(devices[static_cast<std::size_t>(i)]), Qt::ToolTipRole);
     options.sampleRate = change_sam->currentText().toInt();
     runControl->ApplyOptions(options);  // port slot, speed (a baud index outside the table becomes 5), delay
     chartStep = ApplyChartStep(options.quality, options.displayTime, chartStep);

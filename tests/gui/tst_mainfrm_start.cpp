@@ -12,7 +12,9 @@
 #include <QtTest>
 #include <csignal>
 
+#include "acquisition/ThreadDisp.h"
 #include "app/SettingsPath.h"
+#include "settings/OptionFrm.h"
 #include "platform/gui/RegulationLauncher.h"
 #include "support/MainWindowFixture.h"
 
@@ -196,6 +198,52 @@ private slots:
         // then; until the window drops the next one the chart grows again.
         QCOMPARE(m.Series(0).X(0), 1602.0);
         QCOMPARE(m.Series(0).Count(), 2399u);
+    }
+
+    void idleRefresh() {
+        MainWindow m;
+        WriteSettings(m.Settings(), [](TOptionPro& o) { o.quality = 6000; });  // labels every 10th refresh
+        m.Show();
+        TThreadDisp& worker = *m.w->threadDisp;
+        auto refresh = [&](float time, float rateX) {
+            worker.paket.sample = TSample{time, rateX, 0.0f, 0.0f, 21.5f};
+            worker.newValues = true;
+            m.w->IdleUpdate();
+        };
+        refresh(0.0f, 1.0f);  // no sample time: nothing moves
+        QCOMPARE(m.Series(0).Count(), 0u);
+        QVERIFY(!m.w->firstSeen);
+        QStringList times;
+        for (int i = 1; i <= 25; ++i) {
+            refresh(0.02f * i, 0.00123f);
+            times << m.Text("lab_time");
+        }
+        QCOMPARE(m.Series(0).Count(), 25u);  // chart step 0: every refresh is a point
+        QCOMPARE(m.Series(0).Y(0), double(0.00123f * 3600.0f));
+        QCOMPARE(times.at(9), "0.0");      // the first ten refreshes leave the labels
+        QCOMPARE(times.at(10), "0.220");   // the 11th writes them
+        QCOMPARE(times.at(19), "0.220");
+        QCOMPARE(times.at(20), "0.420");
+        QCOMPARE(m.Text("l_x"), "4.42800");
+        QCOMPARE(m.Text("lab_temp"), "21.5");
+        m.w->IdleUpdate();  // no new values: nothing
+        QCOMPARE(m.Series(0).Count(), 25u);
+
+        m.Find<QPushButton>("BtnDim")->click();  // no recording shown: the live chart empties
+        QCOMPARE(m.Series(0).Count(), 0u);
+        for (int i = 26; i <= 40; ++i) refresh(0.02f * i, 0.00123f);
+        QCOMPARE(m.Series(0).Count(), 15u);
+        QCOMPARE(m.Text("l_x"), "0.0012300");
+    }
+
+    void labelStepAfterSettingsDialog() {
+        MainWindow m;
+        WriteSettings(m.Settings(), [](TOptionPro& o) { o.quality = 6000; });
+        m.Show();
+        QCOMPARE(m.w->labelStep, 10);
+        QTimer::singleShot(0, m.w.get(), [&] { m.w->OptionForm->findChild<QPushButton*>("BtnOk")->click(); });
+        m.w->ac_option->trigger();
+        QCOMPARE(m.w->labelStep, 5);
     }
 
     void settingsPlace() {
