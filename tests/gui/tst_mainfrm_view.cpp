@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -270,6 +271,29 @@ private slots:
             check(*m.w->CalculFrm);
         else
             check(*m.w->ExportFrm);
+    }
+
+    void gaugeMovesWhileLoading() {
+        MainWindow m;
+        m.Show();
+        const std::string path = m.dir.File("thousand.tra");
+        WriteRecording(path, 10, RampSamples(1000, 10.0));
+        auto* gauge = m.Find<QProgressBar>("CGauge1");
+        QVector<int> values;
+        bool shownWhileLoading = false;
+        QObject::connect(gauge, &QProgressBar::valueChanged, [&](int v) {
+            values << v;
+            shownWhileLoading = shownWhileLoading || gauge->isVisible();
+        });
+        m.w->shownFile = QString::fromStdString(path);
+        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        QVERIFY(shownWhileLoading);
+        QVERIFY(!gauge->isVisible());
+        QCOMPARE(gauge->maximum(), 1000);
+        // 0 at the start, then every tenth record: about 100 moves whatever the file's length.
+        QCOMPARE(values.size(), 101);
+        QCOMPARE(values.first(), 0);
+        QCOMPARE(values.last(), 1000);
     }
 
     void twoRecordsLeaveLabels() {

@@ -24,10 +24,9 @@ void ProgressGauge::SetProgress(int64_t progress) {
 void ProgressGauge::Hide() { SetVisible(false); }
 
 void ProgressGauge::SetVisible(bool visible) {
-    if (holder_)
-        holder_->setVisible(visible);
-    else
-        bar_->setVisible(visible);
+    // The toolbar follows its action only at its next layout pass; the bar itself changes now.
+    if (holder_) holder_->setVisible(visible);
+    bar_->setVisible(visible);
 }
 
 }  // namespace velmora
