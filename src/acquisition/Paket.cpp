@@ -47,6 +47,13 @@ int32_t RequestAddresses(const TOptionPro& o, uint8_t (&out)[5]) {
     return n;
 }
 
+// Content bytes (without the CRC) a data answer must hold for the request that asked for it.
+int32_t ContentNeeded(const TOptionPro& o) {
+    if (o.modeWork == kModeOneCommand) return kOneCommandContent;
+    uint8_t addresses[5];
+    return kAnswerHeader + 4 * RequestAddresses(o, addresses);
+}
+
 // 1/rate, or no step for a rate that cannot be one (the time then stays at zero: no samples).
 double StepOf(int32_t rate) { return rate > 0 ? 1.0 / static_cast<double>(rate) : 0.0; }
 
@@ -215,11 +222,7 @@ TFrameResult TPaket::CheckSlip(const uint8_t* frame, int32_t length) {
     if (Crc16(answer, answerLength) != GetLE<uint16_t>(answer + answerLength)) return TFrameResult::Bad;
     if (answer[2] != kDataAnswer) return TFrameResult::Ignored;
     // An answer without every value its request asked for has nothing to fill them with.
-    const int32_t needed = option.modeWork == kModeOneCommand ? kOneCommandContent : [this] {
-        uint8_t addresses[5];
-        return kAnswerHeader + 4 * RequestAddresses(option, addresses);
-    }();
-    if (answerLength < needed) return TFrameResult::Bad;
+    if (answerLength < ContentNeeded(option)) return TFrameResult::Bad;
     return DecodeAnswer() ? TFrameResult::Decoded : TFrameResult::Ignored;
 }
 
