@@ -22,11 +22,12 @@ TCalculFrm::TCalculFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     SetUpFixedDialog(this, "CalculFrm", QStringLiteral("Calculation basic parameter"));
 
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Setting calculation"), this), "GroupBox1");
+    // Three pairs of columns keep the group low enough for all five result rows to show.
     auto* setting = new QGridLayout(GroupBox1);
-    auto row = [&](const char* captionName, const QString& caption, QWidget* value) {
-        const int r = setting->rowCount();
-        setting->addWidget(Named(new QLabel(caption, GroupBox1), captionName), r, 0);
-        setting->addWidget(value, r, 1);
+    setting->setVerticalSpacing(2);
+    auto row = [&](int r, int pair, const char* captionName, const QString& caption, QWidget* value) {
+        setting->addWidget(Named(new QLabel(caption, GroupBox1), captionName), r, 2 * pair);
+        setting->addWidget(value, r, 2 * pair + 1);
     };
     auto valueLabel = [&](const char* name) { return Named(new QLabel(QStringLiteral("0"), GroupBox1), name); };
     lab_SSZS = valueLabel("lab_SSZS");
@@ -37,20 +38,19 @@ TCalculFrm::TCalculFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     lab_U = valueLabel("lab_U");
     e_beg_time = Named(new QLineEdit(QStringLiteral("0"), GroupBox1), "e_beg_time");
     e_end_time = Named(new QLineEdit(QStringLiteral("0"), GroupBox1), "e_end_time");
-    row("Label1", QStringLiteral("Time calculation drift error, second"), lab_SSZS);
-    row("Label2", QStringLiteral("Time calculation random walk, second"), lab_RandWalk);
-    row("Label9", QStringLiteral("Bandwidth X, Hz"), lab_passbandX);
-    row("Label3", QStringLiteral("Bandwidth Y, Hz"), lab_passbandY);
-    row("Label7", QStringLiteral("Bandwidth Z, Hz"), lab_passbandZ);
-    row("Label11", QStringLiteral("Vertical earth rate on work place, \u00B0/h"), lab_U);
-    row("Label5", QStringLiteral("Begin time, second"), e_beg_time);
-    row("Label6", QStringLiteral("End time, second"), e_end_time);
+    row(0, 0, "Label1", QStringLiteral("Time calculation drift error, second"), lab_SSZS);
+    row(1, 0, "Label2", QStringLiteral("Time calculation random walk, second"), lab_RandWalk);
+    row(2, 0, "Label11", QStringLiteral("Vertical earth rate on work place, \u00B0/h"), lab_U);
+    row(0, 1, "Label9", QStringLiteral("Bandwidth X, Hz"), lab_passbandX);
+    row(1, 1, "Label3", QStringLiteral("Bandwidth Y, Hz"), lab_passbandY);
+    row(2, 1, "Label7", QStringLiteral("Bandwidth Z, Hz"), lab_passbandZ);
+    row(0, 2, "Label5", QStringLiteral("Begin time, second"), e_beg_time);
+    row(1, 2, "Label6", QStringLiteral("End time, second"), e_end_time);
     RadioButton1 = Named(new QRadioButton(QStringLiteral("1 sigma"), GroupBox1), "RadioButton1");
     RadioButton2 = Named(new QRadioButton(QStringLiteral("3 sigma"), GroupBox1), "RadioButton2");
     RadioButton1->setChecked(true);
-    const int r = setting->rowCount();
-    setting->addWidget(RadioButton1, r, 0);
-    setting->addWidget(RadioButton2, r, 1);
+    setting->addWidget(RadioButton1, 2, 4);
+    setting->addWidget(RadioButton2, 2, 5);
 
     Label8 = Named(new QLabel(QStringLiteral("Calculation basic parameter"), this), "Label8");
     Label8->setAlignment(Qt::AlignCenter);
@@ -67,6 +67,7 @@ TCalculFrm::TCalculFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     ListView2->setShowGrid(true);
     const int widths[5] = {280, 100, 100, 100, 80};
     for (int c = 0; c < 5; ++c) ListView2->setColumnWidth(c, widths[c]);
+    ListView2->verticalHeader()->setDefaultSectionSize(ListView2->fontMetrics().height() + 6);
     for (int rowIndex = 0; rowIndex < 5; ++rowIndex)
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem;
@@ -83,10 +84,13 @@ TCalculFrm::TCalculFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     buttons->addStretch();
     buttons->addWidget(but_apply);
     buttons->addWidget(Button2);
+    // Narrow margins: the five columns take 660 of the 669 pixels.
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(3, 3, 3, 3);
+    main->setSpacing(4);
     main->addWidget(GroupBox1);
     main->addWidget(Label8);
-    main->addWidget(ListView2);
+    main->addWidget(ListView2, 1);
     main->addLayout(buttons);
     setFixedSize(669, 347);
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -100,6 +101,22 @@ private slots:
         QCOMPARE(Row(4), (QStringList{"Vector U=sqrt(sqr(X)+sqr(Y)+sqr(Z))", "0", "-", "-", "\u00B0/h"}));
         QVERIFY(Get<QRadioButton>("RadioButton1")->isChecked());
         QVERIFY(!Get<QPushButton>("but_apply")->isEnabled());
+    }
+
+    // The dialog has a fixed size: every row and column of the results must be on screen without scrolling.
+    void wholeTableFitsTheDialog() {
+        Show(0.0, 100.0);
+        auto* table = Get<QTableWidget>("ListView2");
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+        const QRect viewport = table->viewport()->rect();
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                QVERIFY2(viewport.contains(table->visualItemRect(table->item(r, c))),
+                         qPrintable(QStringLiteral("cell %1,%2 is cut off").arg(r).arg(c)));
+        for (const char* name : {"e_beg_time", "e_end_time", "lab_U", "RadioButton2"}) {
+            QWidget* w = Get<QWidget>(name);
+            QVERIFY2(w->height() >= w->minimumSizeHint().height(), name);
+        }
     }
 
     void showComputesAtOnce() {
