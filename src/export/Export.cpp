@@ -42,8 +42,13 @@ TExportFrm::TExportFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     CGauge1->setValue(0);
     but_exit = Named(new QPushButton(QStringLiteral("Ok"), this), "but_exit");
 
-    auto* sources = new QVBoxLayout(GroupBox2);
-    for (QCheckBox* box : {ch_x, ch_y, ch_z, ch_temp}) sources->addWidget(box);
+    // Two by two: four rows of sources do not fit the dialog's fixed height.
+    auto* sources = new QGridLayout(GroupBox2);
+    sources->setVerticalSpacing(2);
+    sources->addWidget(ch_x, 0, 0);
+    sources->addWidget(ch_y, 0, 1);
+    sources->addWidget(ch_z, 1, 0);
+    sources->addWidget(ch_temp, 1, 1);
     auto* setting = new QGridLayout(GroupBox1);
     setting->addWidget(Label1, 0, 0);
     setting->addWidget(ch_excel, 0, 1);
@@ -53,6 +58,8 @@ TExportFrm::TExportFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent),
     setting->addWidget(Label3, 3, 0);
     setting->addWidget(e_time_e, 3, 1);
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->setSpacing(4);
     main->addWidget(GroupBox1);
     main->addWidget(but_start);
     main->addWidget(Label4);

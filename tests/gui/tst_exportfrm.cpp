@@ -111,6 +111,16 @@ private slots:
         QCOMPARE(Get<QProgressBar>("CGauge1")->value(), 0);
     }
 
+    // The dialog has a fixed size: no control may be squeezed below what it needs to be read.
+    void everyControlHasItsRoom() {
+        Show(0.0, 1.0);
+        for (const char* name : {"ch_excel", "ch_x", "ch_y", "ch_z", "ch_temp", "e_time_b", "e_time_e", "but_start",
+                                 "CGauge1", "but_exit"}) {
+            QWidget* w = Get<QWidget>(name);
+            QVERIFY2(w->height() >= w->minimumSizeHint().height(), name);
+        }
+    }
+
     void headerAndLines() {
         Show(0.375, 0.625);
         Columns(true, false, false, true);
