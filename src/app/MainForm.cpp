@@ -228,10 +228,8 @@ void TMainFrm::BuildChart(QWidget* central) {
     Chart1->Bottom().SetTitle(QStringLiteral("Time, second"));
     Chart1->Left().SetTitle(QStringLiteral("Rate, °/h"));
     Chart1->Right().SetTitle(QStringLiteral("Temperature, °C"));
-    Chart1->Left().Axis()->setNumberFormat(QStringLiteral("g"));
-    Chart1->Left().Axis()->setNumberPrecision(10);
-    Chart1->Right().Axis()->setNumberFormat(QStringLiteral("f"));
-    Chart1->Right().Axis()->setNumberPrecision(1);
+    Chart1->Left().SetLabelDecimals(6);
+    Chart1->Right().SetLabelDecimals(1);
     Chart1->Right().SetVisible(false);
 }
 

@@ -3,6 +3,7 @@
 // (MainFormLive.cpp) and the recorded-run view (MainFormView.cpp).
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -164,6 +165,7 @@ private:
     bool shown_ = false;
     int timerDelay_ = 1000;
     bool settingsWarned_ = false;
+    QElapsedTimer statusClock_;
     bool idleInstalled_ = false;
     QAction* gaugeAction_ = nullptr;
     std::shared_ptr<TRecordingColumns> columns_;

@@ -46,7 +46,9 @@ bool TMainFrm::FetchValues(TCurrentValues& values) {
 }
 
 void TMainFrm::ShowRunStatus() {
-    if (!Running()) return;
+    // The loop may block hundreds of times a second; the counters are read a few times a second.
+    if (!Running() || (statusClock_.isValid() && statusClock_.elapsed() < 250)) return;
+    statusClock_.start();
     const TRunCounters c = runControl->Counters();
     statusCounters->setText(QStringLiteral("Samples %1, bad CRC %2, stray bytes %3, %4 samples/s")
                                 .arg(c.samples)

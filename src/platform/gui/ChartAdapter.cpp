@@ -133,6 +133,32 @@ void ChartAxis::SetRange(double minimum, double maximum) {
 
 double ChartAxis::Minimum() const { return axis_->range().lower; }
 double ChartAxis::Maximum() const { return axis_->range().upper; }
+namespace {
+
+class TrimmedTicker : public QCPAxisTicker {
+public:
+    explicit TrimmedTicker(int decimals) : decimals_(decimals) {}
+
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+        const QLocale locale;
+        QString text = locale.toString(tick, 'f', decimals_);
+        const QString point = locale.decimalPoint();
+        if (decimals_ > 0 && text.contains(point)) {
+            while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+            if (text.endsWith(point)) text.chop(point.size());
+        }
+        return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    }
+
+private:
+    int decimals_;
+};
+
+}  // namespace
+
+void ChartAxis::SetLabelDecimals(int decimals) { axis_->setTicker(QSharedPointer<TrimmedTicker>::create(decimals)); }
+
 void ChartAxis::SetVisible(bool visible) { axis_->setVisible(visible); }
 bool ChartAxis::Visible() const { return axis_->visible(); }
 void ChartAxis::SetTitle(const QString& title) { axis_->setLabel(title); }

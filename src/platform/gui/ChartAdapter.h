@@ -77,6 +77,8 @@ public:
     bool Visible() const;
     void SetTitle(const QString& title);
     QString Title() const;
+    // Tick labels in the user's locale with at most `decimals` decimals, trailing zeros dropped.
+    void SetLabelDecimals(int decimals);
     QCPAxis* Axis() const { return axis_; }
 
 private:
