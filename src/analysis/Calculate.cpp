@@ -133,10 +133,13 @@ bool TCalculFrm::TakeEdit(QLineEdit* edit, double previous, std::optional<double
     }
     if (text.trimmed().isEmpty() || typed < 0.0) {
         edit->setText(SpanEditText(previous));
-        value.reset();
-    } else {
-        value = typed;
+        // The span takes what the edit now shows, rounded as it is shown.
+        if (!LocaleTextToFloat(edit->text(), typed)) {
+            value.reset();
+            return true;
+        }
     }
+    value = typed;
     return true;
 }
 

@@ -185,9 +185,11 @@ private slots:
     void negativeOrEmptyEditKeepsThePreviousValue() {
         QFETCH(QString, beg);
         QFETCH(QString, end);
-        Show(12.5, 100.0);
+        // The edit shows 12.500, so the span starts there and takes the sample at 12.5 s.
+        Show(12.5004, 100.0);
         Apply(beg, end);
         QCOMPARE(Get<QLineEdit>("e_beg_time")->text(), Num("12.500"));
+        QCOMPARE(dlg->begTime, 12.5);
         ExpectTableFor(12.5, 60.0, 1, recording);
         Apply(Num("0"), Num("60"));  // 0 itself is accepted
         QCOMPARE(dlg->begTime, 0.0);
