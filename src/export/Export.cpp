@@ -117,18 +117,15 @@ std::string TExportFrm::MakeHeader() const {
 // is not a number, which has been reported.
 bool TExportFrm::TakeEdit(QLineEdit* edit, double previous, double& value) {
     const QString text = edit->text();
-    if (text.trimmed().isEmpty()) {
-        edit->setText(SpanEditText(previous));
-        value = previous;
-        return true;
-    }
-    if (!LocaleTextToFloat(text, value)) {
+    const bool empty = text.trimmed().isEmpty();
+    if (!empty && !LocaleTextToFloat(text, value)) {
         prompts_.Error(this, NotAFloatMessage(text));
         return false;
     }
-    if (value <= 0.0) {
+    if (empty || value <= 0.0) {
         edit->setText(SpanEditText(previous));
-        value = previous;
+        // The export takes what the edit now shows, rounded as it is shown.
+        if (!LocaleTextToFloat(edit->text(), value)) value = previous;
     }
     return true;
 }

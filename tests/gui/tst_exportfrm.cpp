@@ -177,10 +177,12 @@ private slots:
     }
 
     void beginZeroTakesThePreviousBegin() {
-        Show(0.375, 0.5);
+        // The edit shows 0.375, so the export starts there and takes the record at 0.375 s.
+        Show(0.3754, 0.5);
         Get<QLineEdit>("e_time_b")->setText(QStringLiteral("0"));
         Run(dir.File("out.txt"));
         QCOMPARE(Get<QLineEdit>("e_time_b")->text(), Num("0.375"));
+        QCOMPARE(dlg->begTime, 0.375);
         const auto lines = Lines(Text(dir.File("out.txt")));
         QCOMPARE(lines.size(), std::size_t{6 + 2});
         QCOMPARE(lines[6].substr(0, 6), std::string("0.3750"));
