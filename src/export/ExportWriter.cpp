@@ -111,9 +111,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Closing reports what the last flush could not write.
 bool CloseChecked(FilePtr& f) {
-    if (!f) return true;
-    const bool ok = std::fclose(f.release()) == 0;
-    return ok;
+    return !f || std::fclose(f.release()) == 0;
 }
 
 }  // namespace
@@ -298,7 +296,8 @@ private:
     }
 
     void Copy() {
-        const ExportSpan span = ResolveExportSpan(job_.span.begin, job_.span.end, job_.span);
+        ExportSpan span = job_.span;
+        if (span.begin > span.end) std::swap(span.begin, span.end);
         const uint64_t total = reader_.Info().records;
         const uint64_t step = std::max<uint64_t>(1, total / 100);
         std::vector<TSample> chunk(kChunkRecords);
