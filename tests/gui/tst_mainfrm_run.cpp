@@ -170,6 +170,29 @@ private slots:
         QCOMPARE(m.w->shownFile, QString());  // and not shown
     }
 
+    void regulationLaunchStopsTheRunFirst() {
+        MainWindow m;
+        const QString file = StartRun(m, "handed.tra");
+        const QString program = QString::fromStdString(m.dir.File("regulation.sh"));
+        const QString calls = QString::fromStdString(m.dir.File("calls.txt"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // Records whether the recording was complete when it started, then ends.
+        script.write(QStringLiteral("#!/bin/sh\n[ -s '%1' ] && echo \"$1 recorded\" > '%2'\n").arg(file, calls).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m.w->options.regulationPath = QFile::encodeName(program).toStdString();
+
+        m.w->ac_shell->trigger();
+        QVERIFY(!m.w->Running());
+        QCOMPARE(m.w->shownFile, file);  // the run's recording is shown
+        QCOMPARE(m.Series(0).Count(), RecordsIn(file.toStdString()));
+        QVERIFY(WaitUntil([&] { return QFile::exists(calls); }));
+        QFile out(calls);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll().trimmed(), QByteArray("0 recorded"));
+    }
+
     void closeWhenIdleAsksNothing() {
         MainWindow m;
         m.Show();
