@@ -63,6 +63,7 @@ void TMainFrm::EndRunForClose() {
 }
 
 void TMainFrm::ApplyOptions() {
+    if (!runControl) return;  // the worker has ended with a confirmed close
     change_port->setCurrentIndex(std::clamp<int>(options.port, 0, change_port->count() - 1));
     change_sam->setCurrentIndex(std::clamp<int>(options.sampleIndex, 0, change_sam->count() - 1));
     // Each slot names the device it opens (a detected port, or one of VELMORA_PORTS).
@@ -76,12 +77,14 @@ void TMainFrm::ApplyOptions() {
 }
 
 void TMainFrm::change_portChange(int index) {
+    if (!runControl) return;  // the worker has ended with a confirmed close
     options.port = index;
     SaveOptions();
     runControl->SetPortSlot(index);
 }
 
 void TMainFrm::change_samChange(int index) {
+    if (!runControl) return;  // the worker has ended with a confirmed close
     options.sampleIndex = index;
     options.sampleRate = change_sam->itemText(index).toInt();
     SaveOptions();
@@ -98,6 +101,7 @@ void TMainFrm::EnableControls(bool idle) {
 }
 
 void TMainFrm::ac_startExecute() {
+    if (!runControl) return;  // the worker has ended with a confirmed close
     ClearSeries();
     Chart1->SetTitle(QString());
     Chart1->SetTitleVisible(false);
@@ -138,6 +142,7 @@ void TMainFrm::ac_startExecute() {
 }
 
 void TMainFrm::ac_stopExecute() {
+    if (!runControl) return;  // the worker has ended with a confirmed close
     // Timer off, then the worker (it returns once the recording is closed), then the port.
     runControl->Stop();
     display = TCurrentValues{};
