@@ -72,7 +72,12 @@ TEST(RecordCli, CtrlCEndsTheRunWithACompleteFile) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(device.Write(burst));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // read and decoded before the signal
+    // Decoded before the signal: the first block of records is in the file.
+    std::error_code ec;
+    while (std::filesystem::file_size(out, ec) < kRecordHeaderSize + 10 * kRecordSize &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     cli.Signal(SIGINT);
     const std::string json = cli.ReadAll();
     EXPECT_EQ(cli.Wait(), 0) << test::ReadText(dir.File("err"));
