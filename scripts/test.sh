@@ -32,5 +32,13 @@ for target in build-fuzz/fuzz/fuzz_*; do
   # New inputs go to a scratch corpus; the seeds in the tree stay as they are.
   work=build-fuzz/corpus-work/$name
   mkdir -p "$work" "fuzz/corpus/$name"
-  "$target" -max_total_time=20 -print_final_stats=1 "$work" "fuzz/corpus/$name"
+  log=build-fuzz/$name.log
+  if "$target" -max_total_time=20 -print_final_stats=1 "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+    echo "$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+  else
+    tail -n 60 "$log"
+    echo "$name: FAILED (the input that failed is named above; full log in $log)"
+    exit 1
+  fi
 done
+echo "All tests passed: the full build, the sanitizer builds and the fuzz targets."
