@@ -106,6 +106,9 @@ private slots:
         QCOMPARE(values, (std::vector<double>{5, 4, 3, 2, 1}));
         Envelope(s, 10.0, 20.0, 100, keys, values);
         QCOMPARE(keys, (std::vector<double>{5}));
+        Envelope(s, 0.0, 10.0, 1, keys, values);  // one column of five points: its envelope
+        QCOMPARE(keys.size(), 4u);
+        QCOMPARE(values, (std::vector<double>{5, 5, 1, 1}));
     }
 
     void liveSeriesDeletesFromTheFront() {

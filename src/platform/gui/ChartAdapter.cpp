@@ -348,13 +348,19 @@ void ChartAdapter::ApplyAutomaticRanges() {
 
 void ChartAdapter::RefreshData(int columns) {
     const QCPRange range = plot_->xAxis->range();
+    const void* boundsOf = nullptr;  // the x storage the bounds were found in
     for (auto& s : series_) {
         QCPGraph* graph = s->Graph();
         if (!s->Active() || s->Count() == 0) {
             if (!graph->data()->isEmpty()) graph->data()->clear();
             continue;
         }
-        Envelope(s->View(), range.lower, range.upper, std::max(columns, 1), keys_, values_);
+        const SeriesView view = s->View();
+        // The series of a recording share one time column and so one set of column bounds.
+        const void* x = view.xf ? static_cast<const void*>(view.xf) : static_cast<const void*>(view.xd);
+        if (!view.xf || x != boundsOf) ColumnBounds(view, range.lower, range.upper, std::max(columns, 1), bounds_);
+        boundsOf = view.xf ? x : nullptr;
+        Envelope(view, bounds_, keys_, values_);
         graph->setData(QVector<double>(keys_.begin(), keys_.end()), QVector<double>(values_.begin(), values_.end()),
                        true);
     }

@@ -146,6 +146,7 @@ private:
     MinMaxPyramid xPyramid_;
     std::array<MinMaxPyramid, kSeries> yPyramids_;
     std::vector<double> keys_, values_;
+    std::vector<std::size_t> bounds_;
 };
 
 }  // namespace velmora

@@ -125,44 +125,65 @@ std::size_t LowerIndex(const SeriesView& s, double x) {
     return Partition(s.count, [&](std::size_t i) { return s.X(i) < x; });
 }
 
-void Envelope(const SeriesView& s, double xLo, double xHi, int columns, std::vector<double>& keys,
-              std::vector<double>& values) {
-    keys.clear();
-    values.clear();
+namespace {
+
+constexpr std::size_t kPerColumn = 4;  // first, min, max, last
+
+}  // namespace
+
+void ColumnBounds(const SeriesView& s, double xLo, double xHi, int columns, std::vector<std::size_t>& bounds) {
+    bounds.clear();
     if (s.count == 0 || columns < 1 || !(xHi >= xLo)) return;
     const std::size_t begin = LowerIndex(s, xLo);
     const std::size_t end = std::max(begin, UpperIndex(s, xHi));
-    const std::size_t perColumn = 4;
-    keys.reserve(perColumn * static_cast<std::size_t>(columns) + 2);
+    bounds.push_back(begin);
+    if (end - begin <= kPerColumn * static_cast<std::size_t>(columns)) {
+        // Few points: a bound at each, so that every point is drawn as it is.
+        for (std::size_t i = begin + 1; i <= end; ++i) bounds.push_back(i);
+        if (end == begin) bounds.push_back(end);  // nothing visible; the neighbours still draw the line
+        return;
+    }
+    const double width = xHi - xLo;
+    for (int c = 1; c < columns; ++c)
+        bounds.push_back(std::clamp(LowerIndex(s, xLo + width * c / columns), bounds.back(), end));
+    bounds.push_back(end);
+}
+
+void Envelope(const SeriesView& s, const std::vector<std::size_t>& bounds, std::vector<double>& keys,
+              std::vector<double>& values) {
+    keys.clear();
+    values.clear();
+    if (bounds.size() < 2) return;
+    const std::size_t begin = bounds.front(), end = bounds.back();
+    keys.reserve(std::min(kPerColumn * bounds.size(), end - begin) + 2);
     values.reserve(keys.capacity());
     if (begin > 0) Emit(s, begin - 1, keys, values);
-    if (end - begin <= perColumn * static_cast<std::size_t>(columns)) {
-        for (std::size_t i = begin; i < end; ++i) Emit(s, i, keys, values);
-    } else {
-        const double width = xHi - xLo;
-        std::size_t a = begin;
-        for (int c = 1; c <= columns && a < end; ++c) {
-            std::size_t b = end;
-            if (c < columns) b = std::clamp(LowerIndex(s, xLo + width * c / columns), a, end);
-            if (b - a <= perColumn) {
-                for (std::size_t i = a; i < b; ++i) Emit(s, i, keys, values);
-            } else if (b > a) {
-                const double first = s.Y(a), last = s.Y(b - 1);
-                const auto [mn, mx] = s.YRange(a, b);
-                const double xm = 0.5 * (s.X(a) + s.X(b - 1));
-                Emit(s, a, keys, values);
-                if (mn <= mx) {
-                    keys.push_back(xm);
-                    values.push_back(first <= last ? mn : mx);
-                    keys.push_back(xm);
-                    values.push_back(first <= last ? mx : mn);
-                }
-                Emit(s, b - 1, keys, values);
-            }
-            a = b;
+    for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
+        const std::size_t a = bounds[c], b = bounds[c + 1];
+        if (b - a <= kPerColumn) {
+            for (std::size_t i = a; i < b; ++i) Emit(s, i, keys, values);
+            continue;
         }
+        const double first = s.Y(a), last = s.Y(b - 1);
+        const auto [mn, mx] = s.YRange(a, b);
+        const double xm = 0.5 * (s.X(a) + s.X(b - 1));
+        Emit(s, a, keys, values);
+        if (mn <= mx) {
+            keys.push_back(xm);
+            values.push_back(first <= last ? mn : mx);
+            keys.push_back(xm);
+            values.push_back(first <= last ? mx : mn);
+        }
+        Emit(s, b - 1, keys, values);
     }
     if (end < s.count) Emit(s, end, keys, values);
+}
+
+void Envelope(const SeriesView& s, double xLo, double xHi, int columns, std::vector<double>& keys,
+              std::vector<double>& values) {
+    std::vector<std::size_t> bounds;
+    ColumnBounds(s, xLo, xHi, columns, bounds);
+    Envelope(s, bounds, keys, values);
 }
 
 }  // namespace velmora

@@ -46,9 +46,16 @@ struct SeriesView {
 // First index whose x is not below `x` (a binary search that stays in range even on unsorted x).
 std::size_t LowerIndex(const SeriesView& s, double x);
 
-// The points that draw `s` between xLo and xHi on `columns` pixel columns: every point when they are
-// few, else per column its first, min, max and last value; the neighbours just outside the range are
-// kept so that the line reaches the edges. Output is in ascending x.
+// Index bounds of the pixel columns between xLo and xHi: the first visible index, then the first
+// index of each further column, then the index past the last visible point. When the visible points
+// are few, a bound at every point. Series that share their x share their bounds.
+void ColumnBounds(const SeriesView& s, double xLo, double xHi, int columns, std::vector<std::size_t>& bounds);
+
+// The points that draw `s` on those columns: every point when they are few, else per column its
+// first, min, max and last value; the neighbours just outside the range are kept so that the line
+// reaches the edges. Output is in ascending x.
+void Envelope(const SeriesView& s, const std::vector<std::size_t>& bounds, std::vector<double>& keys,
+              std::vector<double>& values);
 void Envelope(const SeriesView& s, double xLo, double xHi, int columns, std::vector<double>& keys,
               std::vector<double>& values);
 
