@@ -476,8 +476,8 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    const auto answer = prompts_.Question(this, QStringLiteral("Message"), QStringLiteral("Close programm?"),
-                                          QMessageBox::Ok | QMessageBox::Cancel);
+    const auto answer = prompts_.Alarm(this, QStringLiteral("Message"), QStringLiteral("Close programm?"),
+                                       QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok) {
         event->ignore();
         return;

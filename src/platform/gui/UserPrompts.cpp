@@ -9,6 +9,12 @@ QMessageBox::StandardButton DesktopPrompts::Question(QWidget* parent, const QStr
     return QMessageBox::question(parent, caption, text, buttons);
 }
 
+QMessageBox::StandardButton DesktopPrompts::Alarm(QWidget* parent, const QString& caption, const QString& text,
+                                                  QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Critical, caption, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void DesktopPrompts::Error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QStringLiteral("Error"), text);
 }

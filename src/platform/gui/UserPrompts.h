@@ -16,6 +16,11 @@ public:
     // A question; returns the button the user pressed.
     virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& caption, const QString& text,
                                                  QMessageBox::StandardButtons buttons) = 0;
+    // A question that warns of a loss, shown with the stop icon; by default as any other question.
+    virtual QMessageBox::StandardButton Alarm(QWidget* parent, const QString& caption, const QString& text,
+                                              QMessageBox::StandardButtons buttons) {
+        return Question(parent, caption, text, buttons);
+    }
     // The general error display: one error box with the text.
     virtual void Error(QWidget* parent, const QString& text) = 0;
     virtual void Information(QWidget* parent, const QString& caption, const QString& text) = 0;
@@ -31,6 +36,8 @@ class DesktopPrompts : public UserPrompts {
 public:
     QMessageBox::StandardButton Question(QWidget* parent, const QString& caption, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
+    QMessageBox::StandardButton Alarm(QWidget* parent, const QString& caption, const QString& text,
+                                      QMessageBox::StandardButtons buttons) override;
     void Error(QWidget* parent, const QString& text) override;
     void Information(QWidget* parent, const QString& caption, const QString& text) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& proposed,
