@@ -2,9 +2,6 @@
 // command line, and the general error display for errors that escape a handler.
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <exception>
 
 #include "app/MainForm.h"
