@@ -124,7 +124,8 @@ void TThreadDisp::ParseBatch() {
 
 bool TThreadDisp::SampleStep(const TSample& s) {
     fastAverage.AddPoint(s);
-    if (static_cast<double>(s.time) - lastRefresh < refreshInterval) return false;
+    // Written as "not at least", so a NaN time is no refresh and leaves lastRefresh alone.
+    if (!(static_cast<double>(s.time) - lastRefresh >= refreshInterval)) return false;
     lastRefresh = s.time;
     return !newValues.exchange(true);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,19 @@ TEST_F(Worker, RefreshIsRaisedWhenSampleTimeAdvancesByTheInterval) {
         if (worker.newValues.exchange(false)) raisedAt.push_back(i);
     }
     EXPECT_EQ(raisedAt, (std::vector<int>{11, 21, 32, 43, 54}));
+}
+
+TEST_F(Worker, SampleWithANanTimeIsNoRefreshAndKeepsTheLastOne) {
+    // A device time that is not a number is never "far enough ahead", and the next refresh is
+    // still measured from the last real one.
+    Run(kModeNormal, kTimeFloat);
+    std::vector<int> raisedAt;
+    const float times[] = {0.5f, std::numeric_limits<float>::quiet_NaN(), 0.55f, 0.6f};
+    for (int i = 0; i < 4; ++i) {
+        Pass(test::Framed(test::Answer({times[i], 1.0f, 2.0f, 3.0f, 20.0f})));
+        if (worker.newValues.exchange(false)) raisedAt.push_back(i);
+    }
+    EXPECT_EQ(raisedAt, (std::vector<int>{0, 3}));
 }
 
 TEST_F(Worker, SampleAtTimeZeroIsNoSample) {
