@@ -212,10 +212,10 @@ int Set(const ParsedArgs& args) {
         const std::size_t eq = assignment.find('=');
         if (eq == std::string::npos) return Fail("settings", "expected FIELD=VALUE: " + assignment, kExitUsage);
         const std::string field = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-        const FieldSpec* spec = FindField(field);
-        if (spec == nullptr) return Fail("settings", "unknown field '" + field + "'", kExitUsage);
-        if (spec->set == nullptr) return Fail("settings", field + ": cannot be set", kExitUsage);
-        const std::string refusal = spec->set(option, field, value);
+        const FieldSpec* entry = FindField(field);
+        if (entry == nullptr) return Fail("settings", "unknown field '" + field + "'", kExitUsage);
+        if (entry->set == nullptr) return Fail("settings", field + ": cannot be set", kExitUsage);
+        const std::string refusal = entry->set(option, field, value);
         if (!refusal.empty()) return Fail("settings", field + ": " + refusal, kExitUsage);
     }
     if (option.axisMin > option.axisMax) return Fail("settings", "axisMin: must not exceed axisMax", kExitUsage);
