@@ -162,7 +162,10 @@ bool TMainFrm::DialogPreconditions() {
     if (!openFile.loaded || Chart1->Series(0).Count() == 0) return false;
     bool anyActive = false;
     for (int i = 0; i < ChartAdapter::kSeries; ++i) anyActive = anyActive || Chart1->Series(i).Active();
-    if (!anyActive) ch_x->setChecked(true);  // its handler shows rate X and stores the choice
+    if (!anyActive) {
+        ch_x->setChecked(true);  // its handler shows rate X and stores the choice
+        Chart1->RedrawNow();     // the time axis takes its span from the series now shown
+    }
     return true;
 }
 

@@ -235,9 +235,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!opened->Busy(), 30000);
             opened->but_close->click();
         });
-        const double shownMin = m.w->Chart().Bottom().Minimum(), shownMax = m.w->Chart().Bottom().Maximum();
         allan->trigger();
         QVERIFY(opened != nullptr);
+        // Every series was hidden: the range is the one the chart shows once rate X is drawn.
+        const double shownMin = m.w->Chart().Bottom().Minimum(), shownMax = m.w->Chart().Bottom().Maximum();
+        QCOMPARE(shownMin, double(0.1f));
         QCOMPARE(file, m.w->shownFile);
         QCOMPARE(beg, shownMin);
         QCOMPARE(end, shownMax);

@@ -229,11 +229,16 @@ private slots:
 
     void dialogsGetTheShownRecording_data() {
         QTest::addColumn<bool>("calculation");
-        QTest::newRow("export") << false;
-        QTest::newRow("calculation") << true;
+        QTest::addColumn<bool>("zoomed");
+        QTest::newRow("export, zoomed") << false << true;
+        QTest::newRow("calculation, zoomed") << true << true;
+        // Every series hidden drew nothing, so only showing rate X gives the time axis its span.
+        QTest::newRow("export, whole") << false << false;
+        QTest::newRow("calculation, whole") << true << false;
     }
     void dialogsGetTheShownRecording() {
         QFETCH(bool, calculation);
+        QFETCH(bool, zoomed);
         MainWindow m;
         m.Show();
         QAction* action = calculation ? m.w->ac_calc : m.w->ac_export;
@@ -253,7 +258,7 @@ private slots:
         WriteRecording(path, 25, RampSamples(100, 25.0));
         m.w->shownFile = QString::fromStdString(path);
         m.w->ShowRecording(TMainFrm::ShowForm::Open);
-        m.w->Chart().Zoom(1.0, 2.0, -1e6, 1e6);
+        if (zoomed) m.w->Chart().Zoom(1.0, 2.0, -1e6, 1e6);
         answer();
         action->trigger();
         QVERIFY(opened);
@@ -263,8 +268,8 @@ private slots:
         QCOMPARE(m.w->options.showX, uint8_t{1});
         auto check = [&](const auto& d) {
             QCOMPARE(d.dataFile, QString::fromStdString(path));
-            QCOMPARE(d.begTime, 1.0);
-            QCOMPARE(d.endTime, 2.0);
+            QCOMPARE(d.begTime, zoomed ? 1.0 : double(1.0f / 25.0f));
+            QCOMPARE(d.endTime, zoomed ? 2.0 : 4.0);
             QCOMPARE(d.option.sampleRate, 25);  // the reader's settings, with the file's rate
         };
         if (calculation)
