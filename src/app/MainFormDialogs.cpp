@@ -8,10 +8,18 @@
 
 namespace velmora {
 
+namespace {
+
+// The dialogs are forms of their own, without a parent, so they are centred over the window by hand.
+void CentreOver(QWidget& dialog, const QWidget& window) {
+    dialog.move(window.frameGeometry().center() - dialog.rect().center());
+}
+
+}  // namespace
+
 // After OK the dialog's working copy becomes the live record; the caller saves and applies it.
 bool TMainFrm::RunOptionDialog() {
-    // A form of its own, so it is centred over the window by hand.
-    OptionForm->move(frameGeometry().center() - OptionForm->rect().center());
+    CentreOver(*OptionForm, *this);
     if (!OptionForm->Edit(options)) return false;
     options.Assign(OptionForm->option);
     return true;
@@ -20,23 +28,25 @@ bool TMainFrm::RunOptionDialog() {
 namespace {
 
 template <typename Dialog>
-void Hand(Dialog& dialog, const TOptionPro& option, const QString& dataFile, double begTime, double endTime) {
+void Hand(Dialog& dialog, const QWidget& window, const TOptionPro& option, const QString& dataFile, double begTime,
+          double endTime) {
     dialog.option.Assign(option);
     dialog.dataFile = dataFile;
     dialog.begTime = begTime;
     dialog.endTime = endTime;
+    CentreOver(dialog, window);
     dialog.exec();
 }
 
 }  // namespace
 
 void TMainFrm::RunExportDialog(const TOptionPro& option, const QString& dataFile, double begTime, double endTime) {
-    Hand(*ExportFrm, option, dataFile, begTime, endTime);
+    Hand(*ExportFrm, *this, option, dataFile, begTime, endTime);
 }
 
 void TMainFrm::RunCalculationDialog(const TOptionPro& option, const QString& dataFile, double begTime,
                                     double endTime) {
-    Hand(*CalculFrm, option, dataFile, begTime, endTime);
+    Hand(*CalculFrm, *this, option, dataFile, begTime, endTime);
 }
 
 }  // namespace velmora

@@ -243,9 +243,11 @@ private slots:
         m.Show();
         QAction* action = calculation ? m.w->ac_calc : m.w->ac_export;
         bool opened = false;
+        QPoint dialogCentre;
         auto answer = [&] { QTimer::singleShot(0, [&] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 opened = true;
+                dialogCentre = d->frameGeometry().center();
                 d->reject();
             }
         }); };
@@ -259,9 +261,11 @@ private slots:
         m.w->shownFile = QString::fromStdString(path);
         m.w->ShowRecording(TMainFrm::ShowForm::Open);
         if (zoomed) m.w->Chart().Zoom(1.0, 2.0, -1e6, 1e6);
+        m.w->move(300, 200);  // away from the desktop's centre, where a dialog of its own would land
         answer();
         action->trigger();
         QVERIFY(opened);
+        QVERIFY((dialogCentre - m.w->frameGeometry().center()).manhattanLength() <= 6);  // frame margins
         // With every series hidden, rate X is shown and stored first.
         QVERIFY(m.Find<QCheckBox>("ch_x")->isChecked());
         QVERIFY(m.Series(0).Active());
