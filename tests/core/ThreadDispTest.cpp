@@ -27,8 +27,10 @@ class Worker : public ::testing::Test {
 protected:
     Worker() : worker(true) {}
 
-    void Run(uint8_t modeWork = kModeNormal, uint8_t timeMode = kTimePlusOne, int32_t rate = 100) {
+    void Run(uint8_t modeWork = kModeNormal, uint8_t timeMode = kTimePlusOne, int32_t rate = 100,
+             int16_t quality = 2000) {
         TOptionPro o;
+        o.quality = quality;
         o.modeWork = modeWork;
         o.timeMode = timeMode;
         o.sampleRate = rate;
@@ -97,14 +99,28 @@ TEST_F(Worker, SampleStepAfterABadFrame) {
 }
 
 TEST_F(Worker, RefreshIsRaisedWhenSampleTimeAdvancesByTheInterval) {
-    Run(kModeNormal, kTimePlusOne, 100);  // default quality: 0.1 s
-    std::vector<int> raisedAt;
+    // The steps are the single-precision 0.1, 0.05 and 0.02 widened; the sample times at 100 Hz
+    // fall just short of some steps. A quality outside the three keeps the step it had.
+    struct Case {
+        int16_t quality;
+        int samples;
+        std::vector<int> raisedAt;
+    };
+    const std::vector<int> high{2, 4, 6, 9, 12, 14, 16, 18, 20, 22, 24, 27, 30};
+    const Case cases[] = {{2000, 60, {11, 21, 32, 43, 54}},
+                          {4000, 30, {5, 11, 16, 21, 26}},
+                          {6000, 30, high},
+                          {1234, 30, high}};  // right after the 6000 row
     const Bytes f = NormalFrame(0.1f);
-    for (int i = 1; i <= 60; ++i) {
-        Pass(f);
-        if (worker.newValues.exchange(false)) raisedAt.push_back(i);
+    for (const Case& c : cases) {
+        Run(kModeNormal, kTimePlusOne, 100, c.quality);
+        std::vector<int> raisedAt;
+        for (int i = 1; i <= c.samples; ++i) {
+            Pass(f);
+            if (worker.newValues.exchange(false)) raisedAt.push_back(i);
+        }
+        EXPECT_EQ(raisedAt, c.raisedAt) << c.quality;
     }
-    EXPECT_EQ(raisedAt, (std::vector<int>{11, 21, 32, 43, 54}));
 }
 
 TEST_F(Worker, SampleWithANanTimeIsNoRefreshAndKeepsTheLastOne) {
