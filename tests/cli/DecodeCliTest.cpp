@@ -136,5 +136,15 @@ TEST_F(DecodeCliTest, FilesThatCannotBeUsed) {
     EXPECT_EQ(test::RunCli(VELMORA_CLI_PATH, {"decode", "--help"}).exitCode, 0);
 }
 
+TEST_F(DecodeCliTest, OutputIsNeverTheSettingsFile) {
+    TOptionPro o;
+    o.fileName = dir.File("Velmora.ini");
+    ASSERT_TRUE(o.Save());
+    const Bytes settings = test::ReadBytes(o.fileName);
+    const auto r = Decode(Framed(Answer({0.5f, 0.1f, 0.2f, 0.3f, 21.0f})), {"--settings", o.fileName, "--out", o.fileName});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(test::ReadBytes(o.fileName), settings);
+}
+
 }  // namespace
 }  // namespace velmora

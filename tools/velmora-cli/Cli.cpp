@@ -121,6 +121,11 @@ bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::strin
     return !ec;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 std::string JsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
     char buf[40];

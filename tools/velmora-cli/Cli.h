@@ -41,6 +41,9 @@ int Fail(const std::string& command, const std::string& message, int code);
 // False, with `error` set, when there is no such file or it cannot be read.
 bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::string& error);
 
+// True when both paths name one existing file (also through links).
+bool SameFile(const std::string& a, const std::string& b);
+
 // JSON pieces: numbers with 17 significant digits, null for a value that is not finite.
 std::string JsonNumber(double value);
 std::string JsonString(const std::string& text);

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -84,11 +83,6 @@ bool WriteHeaderOnly(const std::string& path, int32_t sampleRate) {
     return static_cast<bool>(out);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
-}
-
 }  // namespace
 
 int RunDecode(const Args& argv) {
@@ -112,6 +106,8 @@ int RunDecode(const Args& argv) {
     std::ifstream in(capture, std::ios::binary);
     if (!in) return Fail(kCommand, "cannot read the capture " + capture, kExitIo);
     if (SameFile(capture, out)) return Fail(kCommand, "--out would overwrite the capture", kExitUsage);
+    if (args.Has("settings") && SameFile(args.Value("settings"), out))
+        return Fail(kCommand, "--out would overwrite the settings file", kExitUsage);
     if (!WriteHeaderOnly(out, paket.option.sampleRate)) return Fail(kCommand, "cannot write " + out, kExitIo);
 
     paket.Reset();
