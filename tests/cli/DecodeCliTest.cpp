@@ -146,5 +146,14 @@ TEST_F(DecodeCliTest, OutputIsNeverTheSettingsFile) {
     EXPECT_EQ(test::ReadBytes(o.fileName), settings);
 }
 
+// A capture that cannot be read fails before the output is touched: an older recording stays.
+TEST_F(DecodeCliTest, UnreadableCaptureLeavesAnOldOutput) {
+    const Bytes old = test::RecordingBytes(10, test::RampSamples(3, 10.0));
+    test::WriteBytes(out, old);
+    const auto r = test::RunCli(VELMORA_CLI_PATH, {"decode", dir.Path().string(), "--out", out});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(test::ReadBytes(out), old);
+}
+
 }  // namespace
 }  // namespace velmora

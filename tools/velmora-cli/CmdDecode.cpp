@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -104,7 +105,8 @@ int RunDecode(const Args& argv) {
     if (!Settings(args, paket.option, error, code)) return Fail(kCommand, error, code);
 
     std::ifstream in(capture, std::ios::binary);
-    if (!in) return Fail(kCommand, "cannot read the capture " + capture, kExitIo);
+    std::error_code ec;  // a directory opens as a stream, and fails only at the first read
+    if (!in || std::filesystem::is_directory(capture, ec)) return Fail(kCommand, "cannot read the capture " + capture, kExitIo);
     if (SameFile(capture, out)) return Fail(kCommand, "--out would overwrite the capture", kExitUsage);
     if (args.Has("settings") && SameFile(args.Value("settings"), out))
         return Fail(kCommand, "--out would overwrite the settings file", kExitUsage);
