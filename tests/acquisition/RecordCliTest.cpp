@@ -50,6 +50,26 @@ TEST(RecordCli, PortOrOutputThatCannotBeOpenedIsExit1) {
     EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
 }
 
+// The output names a file the run reads from: nothing is started and that file stays as it was.
+TEST(RecordCli, OutputThatIsAnInputIsExit2) {
+    test::TempDir dir;
+    test::PtyDevice device;
+    TOptionPro o;
+    o.fileName = dir.File("Velmora.ini");
+    ASSERT_TRUE(o.Save());
+    const std::vector<uint8_t> settings = test::ReadBytes(o.fileName);
+    const std::vector<std::vector<std::string>> cases{
+        {"record", "--port", device.SlavePath(), "--settings", o.fileName, "--out", o.fileName, "--duration", "0.5"},
+        {"record", "--port", device.SlavePath(), "--out", device.SlavePath(), "--duration", "0.5"},
+    };
+    for (const auto& args : cases) {
+        const test::CliResult r = test::RunCli(VELMORA_CLI_PATH, args);
+        EXPECT_EQ(r.exitCode, 2) << args[args.size() - 3] << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(test::ReadBytes(o.fileName), settings);
+}
+
 TEST(RecordCli, CtrlCEndsTheRunWithACompleteFile) {
     test::TempDir dir;
     const std::string out = dir.File("run.tra");

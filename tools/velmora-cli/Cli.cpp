@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,9 +122,11 @@ bool LoadWithoutTouching(const std::string& path, TOptionPro& option, std::strin
     return !ec;
 }
 
+// stat rather than std::filesystem::equivalent, which refuses to compare two devices.
 bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 std::string JsonNumber(double value) {

@@ -181,6 +181,9 @@ int RunRecord(const Args& argv) {
     error = ApplyArgs(args, options);
     if (!error.empty()) return Fail("record", error, kExitUsage);
     const std::string out = args.Value("out");
+    if (SameFile(out, args.Value("port"))) return Fail("record", "--out would write into the port", kExitUsage);
+    if (args.Has("settings") && SameFile(out, args.Value("settings")))
+        return Fail("record", "--out would overwrite the settings file", kExitUsage);
     if (!CanWrite(out)) return Fail("record", "cannot create " + out, kExitIo);
 
     StopSignals stopSignals;
