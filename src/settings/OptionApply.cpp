@@ -1,5 +1,6 @@
 #include "settings/OptionApply.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -70,7 +71,7 @@ private:
         option_.randomWalkTime = static_cast<float>(Real(randomWalk));
         option_.earthRate = static_cast<double>(Real(earth));
 
-        if (option_.timeMode == kTimeUlong) option_.timeScale = static_cast<double>(Real(Edit("eTimeScale")));
+        if (option_.timeMode == kTimeUlong) option_.timeScale = Float64(Edit("eTimeScale"));
     }
 
     void StepAddresses() {
@@ -124,6 +125,14 @@ private:
         if (!TextToFloat(Text(edit), sep_, value))
             throw NotANumber{&edit, "'" + Text(edit) + "' is not a valid floating point value"};
         return value;
+    }
+
+    // A real beyond the float64 range would be stored as infinity.
+    double Float64(const OptionEdit& edit) {
+        const long double value = Real(edit);
+        if (!(std::fabs(value) <= std::numeric_limits<double>::max()))
+            throw NotANumber{&edit, "'" + Text(edit) + "' is not a valid floating point value"};
+        return static_cast<double>(value);
     }
 
     // The emptiness test comes first, so an empty text is reset without a conversion.

@@ -73,6 +73,7 @@ TEST_F(SettingsCliTest, RefusedValueNamesTheFieldAndLeavesTheFileUntouched) {
         {"adTemp=255", "adTemp"},            {"command=8", "command"},
         {"passbandY=301", "passbandY"},      {"earthRate=15.6", "earthRate"},
         {"impulseFreq=1.5", "not a valid integer value"}, {"timeScale=x", "timeScale"},
+        {"timeScale=1e400", "timeScale"},  // beyond a float64: would be stored as infinity
         {"sampleRate=7", "sampleRate"},      {"port=9", "port"},
         {"quality=3000", "quality"},         {"regulationPath=x", "regulationPath"},
         {"version=33", "version"},           {"nosuchfield=1", "nosuchfield"},
