@@ -246,6 +246,50 @@ TEST(WorkerThread, DestroyedInARunClosesTheRecording) {
     EXPECT_EQ(test::ReadBytes(dir.File("run.tra")).size(), 4u + 7u * 20u);
 }
 
+TEST(WorkerThread, RunsAgainstABusyTickAndDisplayKeepEverySampleOnceInOrder) {
+    // The tick hands in time and the display fetches values while the worker decodes; run after
+    // run, in both framings and in odd-sized pieces, the file holds exactly what was sent.
+    test::TempDir dir;
+    TThreadDisp worker;
+    std::atomic<bool> done{false};
+    std::thread tick([&] {
+        for (double t = 0.0; !done; t += 0.001) worker.SetSoftTime(t);
+    });
+    std::thread display([&] {
+        TCurrentValues v;
+        while (!done)
+            if (worker.newValues) worker.GetCurrentValues(v);
+    });
+    for (int run = 0; run < 40; ++run) {
+        TOptionPro o;
+        o.timeMode = kTimePlusOne;
+        o.modeWork = run % 2 == 0 ? kModeNormal : kModeTrigger;
+        worker.SetOption(o);
+        const std::string path = dir.File("run.tra");
+        worker.SetFileName(path);
+        worker.SetRecording(true);
+        const int frames = 1 + run * 7 % 61;
+        Bytes stream;
+        for (int i = 0; i < frames; ++i) {
+            const Bytes f = o.modeWork == kModeNormal ? NormalFrame(float(i)) : TriggerFrame(float(i));
+            stream.insert(stream.end(), f.begin(), f.end());
+        }
+        const std::size_t piece = 1 + static_cast<std::size_t>(run % 13);
+        for (std::size_t at = 0; at < stream.size();)
+            at += worker.AppendReceived(stream.data() + at, std::min(piece, stream.size() - at));
+        ASSERT_TRUE(WaitUntil([&] { return worker.Counters().samples == static_cast<uint64_t>(frames); })) << run;
+        worker.Stop();
+        RecordingInfo info;
+        std::vector<TSample> samples;
+        ASSERT_TRUE(ReadAllRecords(path, info, samples)) << run;
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(frames)) << run;
+        for (int i = 0; i < frames; ++i) ASSERT_EQ(samples[static_cast<std::size_t>(i)].rateX, float(i)) << run;
+    }
+    done = true;
+    tick.join();
+    display.join();
+}
+
 TEST(WorkerThread, EndsWhenDestroyedOutsideARun) {
     TThreadDisp idle;
     TThreadDisp stopped;
