@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "app/DisplayRules.h"
 #include "app/MainForm.h"
@@ -137,8 +139,15 @@ void TMainFrm::BtnApClick() {
     if (e_max->text().isEmpty()) e_max->setText(QStringLiteral("30"));
     if (e_min->text().isEmpty()) e_min->setText(QStringLiteral("-30"));
     const char sep = DecimalSeparator();
-    float mx = static_cast<float>(ReadFloat(e_max->text(), sep));
-    float mn = static_cast<float>(ReadFloat(e_min->text(), sep));
+    auto bound = [sep](const QLineEdit* edit) {
+        const long double v = ReadFloat(edit->text(), sep);
+        // The bound is stored as float32: beyond its range it would become infinite.
+        if (std::fabs(v) > std::numeric_limits<float>::max())
+            throw std::runtime_error("'" + edit->text().toStdString() + "' is out of range for a floating point value");
+        return static_cast<float>(v);
+    };
+    float mx = bound(e_max);
+    float mn = bound(e_min);
     if (mn > mx) std::swap(mn, mx);
     options.axisMin = mn;
     options.axisMax = mx;

@@ -151,6 +151,17 @@ private slots:
         QCOMPARE(m.prompts.asked.last(), "error|'x1' is not a valid floating point value");
         QCOMPARE(m.Find<QLineEdit>("e_max")->text(), "30");
         QCOMPARE(m.w->options.axisMin, -5.0f);
+
+        // Beyond the range of the stored bound: an error too, not an infinite bound in the file.
+        m.Find<QLineEdit>("e_min")->setText("-1");
+        m.Find<QLineEdit>("e_max")->setText("1e40");
+        m.Find<QPushButton>("BtnAp")->click();
+        QCOMPARE(m.prompts.asked.last(), "error|'1e40' is out of range for a floating point value");
+        QCOMPARE(m.w->options.axisMax, 5.0f);
+        TOptionPro saved;
+        saved.fileName = m.Settings();
+        saved.Load();
+        QCOMPARE(saved.axisMax, 5.0f);
     }
 
     void liveChartTrimsAndSurvivesUnitSwitch() {
