@@ -228,8 +228,8 @@ void TMainFrm::BuildChart(QWidget* central) {
     Chart1->Bottom().SetTitle(QStringLiteral("Time, second"));
     Chart1->Left().SetTitle(QStringLiteral("Rate, °/h"));
     Chart1->Right().SetTitle(QStringLiteral("Temperature, °C"));
-    Chart1->Left().SetLabelDecimals(6);
-    Chart1->Right().SetLabelDecimals(1);
+    Chart1->Left().SetLabelFormat(6, 0.00001);
+    Chart1->Right().SetLabelFormat(1, 0.1);
     Chart1->Right().SetVisible(false);
 }
 

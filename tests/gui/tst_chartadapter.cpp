@@ -9,6 +9,8 @@
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/MinMaxPyramid.h"
 
+#include <qcustomplot.h>
+
 using namespace velmora;
 
 namespace {
@@ -144,6 +146,35 @@ private slots:
         chart.Series(0).Add(4.0, 40.0);  // a live point replaces a shown recording
         QCOMPARE(chart.Series(0).Count(), 1u);
         QCOMPARE(chart.Series(0).X(0), 4.0);
+    }
+
+    // A narrow range must not ask for ticks finer than the labels can show: a temperature that
+    // varies by a tenth of a degree was labelled 25, 25, 25, 25.1.
+    void tickLabelsStayDistinctOnANarrowRange_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("smallestStep");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::newRow("temperature") << 1 << 0.1 << 24.99 << 25.11;
+        QTest::newRow("rate in deg/sec") << 6 << 0.00001 << 0.00265 << 0.00268;
+        QTest::newRow("wide range") << 1 << 0.1 << 0.0 << 100.0;
+    }
+    void tickLabelsStayDistinctOnANarrowRange() {
+        QFETCH(int, decimals);
+        QFETCH(double, smallestStep);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        QWidget parent;
+        ChartAdapter chart(&parent);
+        chart.Widget()->resize(600, 500);
+        chart.Left().SetLabelFormat(decimals, smallestStep);
+        chart.Left().SetRange(lower, upper);
+        chart.RedrawNow();
+        const QList<QString> labels = chart.Left().Axis()->tickVectorLabels();
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        const QList<double> ticks = chart.Left().Axis()->tickVector();
+        for (qsizetype i = 1; i < ticks.size(); ++i) QVERIFY(ticks[i] - ticks[i - 1] >= smallestStep * 0.999);
     }
 };
 

@@ -137,9 +137,14 @@ namespace {
 
 class TrimmedTicker : public QCPAxisTicker {
 public:
-    explicit TrimmedTicker(int decimals) : decimals_(decimals) {}
+    TrimmedTicker(int decimals, double smallestStep) : decimals_(decimals), smallestStep_(smallestStep) {}
 
 protected:
+    // A finer step than the labels can show would repeat the same label along the axis.
+    double getTickStep(const QCPRange& range) override {
+        return std::max(QCPAxisTicker::getTickStep(range), smallestStep_);
+    }
+
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
         const QLocale locale;
         QString text = locale.toString(tick, 'f', decimals_);
@@ -153,11 +158,14 @@ protected:
 
 private:
     int decimals_;
+    double smallestStep_;
 };
 
 }  // namespace
 
-void ChartAxis::SetLabelDecimals(int decimals) { axis_->setTicker(QSharedPointer<TrimmedTicker>::create(decimals)); }
+void ChartAxis::SetLabelFormat(int decimals, double smallestStep) {
+    axis_->setTicker(QSharedPointer<TrimmedTicker>::create(decimals, smallestStep));
+}
 
 void ChartAxis::SetVisible(bool visible) { axis_->setVisible(visible); }
 bool ChartAxis::Visible() const { return axis_->visible(); }

@@ -77,8 +77,9 @@ public:
     bool Visible() const;
     void SetTitle(const QString& title);
     QString Title() const;
-    // Tick labels in the user's locale with at most `decimals` decimals, trailing zeros dropped.
-    void SetLabelDecimals(int decimals);
+    // Tick labels in the user's locale with at most `decimals` decimals, trailing zeros dropped,
+    // and ticks never closer than `smallestStep`.
+    void SetLabelFormat(int decimals, double smallestStep);
     QCPAxis* Axis() const { return axis_; }
 
 private:
