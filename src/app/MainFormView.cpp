@@ -76,7 +76,10 @@ void TMainFrm::ShowRecording(ShowForm form) {
     if (loaded && full) ac_print->setEnabled(true);
     if (loaded && (full || form == ShowForm::AfterRun)) ch_temp->setVisible(true);
     Chart1->RedrawNow();
-    if (loaded) ShowLoadStatus();
+    if (loaded)
+        ShowLoadStatus();
+    else
+        statusCounters->clear();  // the figures of the recording that was shown before are gone with it
     if (loaded || form == ShowForm::AveragingTime) Chart1UndoZoom();
 }
 

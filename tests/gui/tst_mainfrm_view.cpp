@@ -90,6 +90,18 @@ private slots:
         QCOMPARE(m.Series(0).Count(), 0u);
         QVERIFY(!m.w->ac_print->isEnabled());
         QVERIFY(m.prompts.asked.filter("error|").isEmpty());
+
+        // After a recording was shown: the caption keeps its text, the status bar drops its figures.
+        const QString good = QString::fromStdString(m.dir.File("run.tra"));
+        WriteRecording(good.toStdString(), 10, ThreeRecords());
+        m.prompts.fileNames.push_back(good);
+        m.w->ac_open->trigger();
+        QVERIFY(m.Text("statusCounters").startsWith("3 records"));
+        m.prompts.fileNames.push_back(QString::fromStdString(m.dir.File("missing.tra")));
+        m.w->ac_open->trigger();
+        QCOMPARE(m.w->windowTitle(), "Velmora - " + good);
+        QCOMPARE(m.Series(0).Count(), 0u);
+        QCOMPARE(m.Text("statusCounters"), QString());
     }
 
     void unitSwitchReloads() {
