@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,11 +130,13 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// to_chars, not printf: record runs under Qt, which sets the C library's locale to the user's,
+// and JSON keeps its point whatever the locale.
 std::string JsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", value);
-    return buf;
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    return std::string(buf, result.ptr);
 }
 
 std::string JsonString(const std::string& text) {
