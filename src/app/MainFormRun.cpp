@@ -72,6 +72,8 @@ void TMainFrm::ApplyOptions() {
         change_port->setItemData(i, QString::fromStdString(devices[static_cast<std::size_t>(i)]), Qt::ToolTipRole);
     options.sampleRate = change_sam->currentText().toInt();
     runControl->ApplyOptions(options);  // port slot, speed (a baud index outside the table becomes 5), delay
+    // The device is the one the list shows, also for a stored index outside the list.
+    runControl->SetPortSlot(change_port->currentIndex());
     chartStep = ApplyChartStep(options.quality, options.displayTime, chartStep);
     timerDelay_ = TRunControl::TimerDelay(options.sampleRate);
 }

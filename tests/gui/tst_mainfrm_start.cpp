@@ -15,6 +15,8 @@
 #include "acquisition/ThreadDisp.h"
 #include "app/SettingsPath.h"
 #include "settings/OptionFrm.h"
+#include "platform/PortSlots.h"
+#include "platform/RunControl.h"
 #include "platform/gui/RegulationLauncher.h"
 #include "support/MainWindowFixture.h"
 
@@ -85,6 +87,15 @@ private slots:
         QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
         QCOMPARE(m.Text("l_sz"), "0.000");
         QCOMPARE(m.Text("lab_time"), "0.0");
+    }
+
+    // A settings file holding a port outside the list: the run opens the port the list shows.
+    void storedPortOutsideTheList() {
+        MainWindow m;
+        WriteSettings(m.Settings(), [](TOptionPro& o) { o.port = 12; });
+        m.Show();
+        QCOMPARE(m.Find<QComboBox>("change_port")->currentIndex(), 8);
+        QCOMPARE(m.w->runControl->Port().DeviceName(), PortSlotDevice(8));
     }
 
     void sampleItems_data() {
