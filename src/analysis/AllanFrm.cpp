@@ -94,7 +94,10 @@ TAllanFrm::TAllanFrm(UserPrompts& prompts, QWidget* parent) : QDialog(parent), p
     ListTerms->verticalHeader()->setVisible(false);
     ListTerms->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ListTerms->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListTerms->setFixedHeight(ListTerms->horizontalHeader()->sizeHint().height() + kTermCount * 24 + 4);
+    // Tall enough for every row at the style's own row height, so no term hides behind a scroll bar.
+    ListTerms->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListTerms->setFixedHeight(ListTerms->horizontalHeader()->sizeHint().height() + ListTerms->verticalHeader()->length() +
+                              2 * ListTerms->frameWidth());
     adevLayout->addWidget(ListTerms);
     Pages->addTab(adevPage, QStringLiteral("Allan deviation"));
 

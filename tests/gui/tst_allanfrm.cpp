@@ -129,6 +129,17 @@ private slots:
         QVERIFY(dlg->lab_arw->text().contains(QString::number(dlg->Spectrum().segments)));
     }
 
+    // All five terms must be readable without scrolling, whatever the style's row height.
+    void termsTableShowsEveryRow() {
+        Show(recording, 0.0, 1e9);
+        Computed();
+        QTableWidget* t = dlg->ListTerms;
+        const int last = t->rowCount() - 1;
+        QCOMPARE(t->rowCount(), 5);
+        QVERIFY(t->rowViewportPosition(0) >= 0);
+        QVERIFY(t->rowViewportPosition(last) + t->rowHeight(last) <= t->viewport()->height());
+    }
+
     void takesTheGivenSpan() {
         Show(recording, 50.0, 100.0);
         Computed();
