@@ -32,6 +32,7 @@
 #include "analysis/Calculate.h"
 #include "app/About.h"
 #include "app/DisplayRules.h"
+#include "platform/gui/LocaleNumbers.h"
 #include "export/Export.h"
 #include "platform/RunControl.h"
 #include "platform/gui/ChartAdapter.h"
@@ -387,10 +388,7 @@ void TMainFrm::SetCommandLineTail(const QString& tail) {
     if (TailNamesRecording(tail)) shownFile = tail;
 }
 
-char TMainFrm::DecimalSeparator() const {
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? '.' : point.at(0).toLatin1();
-}
+char TMainFrm::DecimalSeparator() const { return LocaleDecimalSeparator(); }
 
 void TMainFrm::SaveOptions() {
     if (options.Save()) {
