@@ -41,10 +41,30 @@ QString UnitText(int term) {
     }
 }
 
+// Decimals the mantissa of a tick needs (2.5e1 needs one), at most 4.
+int MantissaDecimals(double tick) {
+    if (!(tick > 0.0) || !std::isfinite(tick)) return 0;
+    const double mantissa = tick / std::pow(10.0, std::floor(std::log10(tick)));
+    for (int decimals = 0; decimals < 4; ++decimals) {
+        const double scaled = mantissa * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled) return decimals;
+    }
+    return 4;
+}
+
+// A log axis narrower than a decade gets linear ticks such as 20 and 25; with a bare mantissa
+// both read "2·10¹", so each label keeps the decimals its tick needs.
+class LogTicker : public QCPAxisTickerLog {
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+        return QCPAxisTickerLog::getTickLabel(tick, locale, formatChar, std::max(precision, MantissaDecimals(tick)));
+    }
+};
+
 void LogLog(QCustomPlot* plot, const QString& xLabel, const QString& yLabel) {
     for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
         axis->setScaleType(QCPAxis::stLogarithmic);
-        axis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+        axis->setTicker(QSharedPointer<LogTicker>::create());
         axis->setNumberFormat(QStringLiteral("eb"));
         axis->setNumberPrecision(0);
         axis->grid()->setSubGridVisible(true);

@@ -140,6 +140,21 @@ private slots:
         QVERIFY(t->rowViewportPosition(last) + t->rowHeight(last) <= t->viewport()->height());
     }
 
+    // Less than a decade wide, the log axes fall back to linear ticks; 20 and 25 were both "2·10¹".
+    void narrowLogAxesKeepTheirLabelsApart() {
+        Show(recording, 0.0, 1e9);
+        Computed();
+        for (QCustomPlot* plot : {dlg->ChartAdev, dlg->ChartPsd}) {
+            for (const QCPRange range : {QCPRange(1.0, 34.0), QCPRange(0.03, 0.7), QCPRange(1e-3, 1e2)}) {
+                plot->xAxis->setRange(range);
+                plot->replot();
+                const QList<QString> labels = plot->xAxis->tickVectorLabels();
+                QVERIFY(labels.size() >= 2);
+                QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+            }
+        }
+    }
+
     void takesTheGivenSpan() {
         Show(recording, 50.0, 100.0);
         Computed();
