@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+
+#include "settings/NumberText.h"
 
 namespace velmora {
 
@@ -285,19 +286,10 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
 
 std::string AdevCsv(const AdevResult& result) {
     std::string out = "m,tau_s,x_deg_h,y_deg_h,z_deg_h,xErr_deg_h,yErr_deg_h,zErr_deg_h\n";
-    char buf[64];
     for (const AdevPoint& p : result.points) {
-        out += std::to_string(p.m);
-        std::snprintf(buf, sizeof buf, ",%.17g", p.tau);
-        out += buf;
-        for (double v : p.adev) {
-            std::snprintf(buf, sizeof buf, ",%.17g", v);
-            out += buf;
-        }
-        for (double v : p.error) {
-            std::snprintf(buf, sizeof buf, ",%.17g", v);
-            out += buf;
-        }
+        out += std::to_string(p.m) + ',' + RoundTripText(p.tau);
+        for (double v : p.adev) out += ',' + RoundTripText(v);
+        for (double v : p.error) out += ',' + RoundTripText(v);
         out += '\n';
     }
     return out;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <numbers>
+
+#include "settings/NumberText.h"
 
 #ifdef VELMORA_HAVE_FFTW
 #include <fftw3.h>
@@ -181,14 +182,10 @@ SpectrumResult ComputeSpectrum(const RateSpan&, const SpectrumOptions&) {
 
 std::string SpectrumCsv(const SpectrumResult& result) {
     std::string out = "f_Hz,x_psd,y_psd,z_psd\n";
-    char buf[64];
     for (std::size_t k = 0; k < result.frequency.size(); ++k) {
-        std::snprintf(buf, sizeof buf, "%.17g", result.frequency[k]);
-        out += buf;
-        for (const auto& p : result.psd) {
-            std::snprintf(buf, sizeof buf, ",%.17g", k < p.size() ? p[k] : std::numeric_limits<double>::quiet_NaN());
-            out += buf;
-        }
+        out += RoundTripText(result.frequency[k]);
+        for (const auto& p : result.psd)
+            out += ',' + RoundTripText(k < p.size() ? p[k] : std::numeric_limits<double>::quiet_NaN());
         out += '\n';
     }
     return out;

@@ -157,6 +157,12 @@ std::string GeneralText(long double value, int significant, char decimalSeparato
     return FixedText(d, decimals, decimalSeparator);
 }
 
+std::string RoundTripText(double value) {
+    char buf[40];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    return std::string(buf, result.ptr);
+}
+
 bool TextToInt(const std::string& text, long long& value) {
     std::string_view body = Trimmed(text);
     if (!body.empty() && body.front() == '+') body.remove_prefix(1);

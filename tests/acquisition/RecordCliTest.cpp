@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "Pty.h"
 #include "ChildProcess.h"
 #include "support/CliRun.h"
+#include "support/CommaLocale.h"
 #include "support/DeviceFrames.h"
 #include "support/TestFiles.h"
 
@@ -74,16 +74,14 @@ TEST(RecordCli, OutputThatIsAnInputIsExit2) {
 // Qt takes the user's locale for the C library too; the JSON must keep its decimal point under
 // a locale whose separator is a comma.
 TEST(RecordCli, JsonKeepsThePointUnderACommaLocale) {
+    const test::CommaLocale comma;
+    if (!comma.Made()) GTEST_SKIP() << "no German locale can be built here";
     test::TempDir dir;
-    const std::string build = "localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1";
-    if (std::system(build.c_str()) != 0) GTEST_SKIP() << "no German locale can be built here";
-    setenv("LOCPATH", dir.Path().c_str(), 1);
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("LC_ALL", test::CommaLocale::kName, 1);
     test::PtyDevice device;
     const test::CliResult r = test::RunCli(
         VELMORA_CLI_PATH, {"record", "--port", device.SlavePath(), "--out", dir.File("run.tra"), "--duration", "0.3"});
     unsetenv("LC_ALL");
-    unsetenv("LOCPATH");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto at = r.out.find("\"seconds\":");
     ASSERT_NE(at, std::string::npos) << r.out;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "support/CommaLocale.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -270,6 +271,16 @@ TEST(NoiseTerms, TermLineCrossesAtItsReadingTime) {
         EXPECT_NEAR(NoiseTermDeviation(NoiseTerm{true, 0.0, c.coefficient}, c.id, c.tau), c.deviation, 1e-12)
             << NoiseTermName(c.id);
     EXPECT_TRUE(std::isnan(NoiseTermDeviation(NoiseTerm{}, kTermB, 1.0)));
+}
+
+// The dialog saves the CSV inside a Qt program, where the C library follows the user's locale.
+TEST(AdevCsv, KeepsThePointUnderACommaLocale) {
+    const test::CommaLocale comma;
+    if (!comma.Activate()) GTEST_SKIP() << "no German locale can be built here";
+    AdevResult r;
+    r.points.push_back({2, 0.5, {1.5, 2.5, 3.5}, {0.25, 0.125, 0.0625}});
+    EXPECT_EQ(AdevCsv(r), "m,tau_s,x_deg_h,y_deg_h,z_deg_h,xErr_deg_h,yErr_deg_h,zErr_deg_h\n"
+                          "2,0.5,1.5,2.5,3.5,0.25,0.125,0.0625\n");
 }
 
 }  // namespace

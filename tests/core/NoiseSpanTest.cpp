@@ -7,6 +7,7 @@
 #include "analysis/Generalquantities.h"
 #include "analysis/RateSpan.h"
 #include "analysis/Spectrum.h"
+#include "support/CommaLocale.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -181,6 +182,16 @@ TEST(Spectrum, CancelLeavesNoSpectrum) {
 }
 
 #endif
+
+// The dialog saves the CSV inside a Qt program, where the C library follows the user's locale.
+TEST(SpectrumCsv, KeepsThePointUnderACommaLocale) {
+    const test::CommaLocale comma;
+    if (!comma.Activate()) GTEST_SKIP() << "no German locale can be built here";
+    SpectrumResult r;
+    r.frequency = {0.0, 0.5};
+    r.psd = {std::vector<double>{1.5, 2.5}, std::vector<double>{0.25, 0.75}, std::vector<double>{3.0, 1e-20}};
+    EXPECT_EQ(SpectrumCsv(r), "f_Hz,x_psd,y_psd,z_psd\n0,1.5,0.25,3\n0.5,2.5,0.75,9.9999999999999995e-21\n");
+}
 
 }  // namespace
 }  // namespace velmora

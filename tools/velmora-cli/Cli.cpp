@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+
+#include "settings/NumberText.h"
 
 namespace velmora::cli {
 
@@ -130,14 +131,8 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// to_chars, not printf: record runs under Qt, which sets the C library's locale to the user's,
-// and JSON keeps its point whatever the locale.
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[40];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
-    return std::string(buf, result.ptr);
-}
+// Locale-free: record runs under Qt, which sets the C library's locale to the user's.
+std::string JsonNumber(double value) { return std::isfinite(value) ? RoundTripText(value) : "null"; }
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
