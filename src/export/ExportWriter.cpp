@@ -1,6 +1,7 @@
 #include "export/ExportWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -84,12 +85,14 @@ char* PadTo(char* start, char* end, int width) {
     return end;
 }
 
+// to_chars, not printf: the dialog runs under Qt, which sets the C library's locale to the user's.
 char* AppendFixedSlow(char* out, float value, int decimals, int width) {
     char buf[kMaxFixedLength + 8];
-    const int n = std::snprintf(buf, sizeof buf, "%-*.*f", width, decimals, static_cast<double>(value));
-    const int len = std::clamp(n, 0, static_cast<int>(sizeof buf) - 1);
-    std::memcpy(out, buf, static_cast<std::size_t>(len));
-    return out + len;
+    const auto result = std::to_chars(buf, buf + kMaxFixedLength, static_cast<double>(value),
+                                      std::chars_format::fixed, decimals);
+    const char* end = result.ec == std::errc() ? result.ptr : buf;
+    std::memcpy(out, buf, static_cast<std::size_t>(end - buf));
+    return PadTo(out, out + (end - buf), width);
 }
 
 const char kRule[] = "----------------------------------------------------------\n";

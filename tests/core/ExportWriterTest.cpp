@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 
+#include "support/CommaLocale.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -333,6 +334,17 @@ TEST_F(ExportRunTest, ProgressAndCancel) {
                                         [&](uint64_t, uint64_t) { cancel = true; }, &cancel);
     EXPECT_EQ(r.status, ExportStatus::Cancelled);
     EXPECT_LT(r.lines, 50000u);
+}
+
+// Values too large for the exact path are printed; the dialog runs under the user's locale, and the
+// file keeps its point there as the command line's does.
+TEST(ExportLine, LargeValuesKeepThePointUnderACommaLocale) {
+    const std::string expected[] = {Printf(1e12f, 7, 20), Printf(-3e15f, 4, 15), Printf(1e30f, 6, 20)};
+    const test::CommaLocale comma;
+    if (!comma.Activate()) GTEST_SKIP() << "no German locale can be built here";
+    EXPECT_EQ(Fixed(1e12f, 7, 20), expected[0]);
+    EXPECT_EQ(Fixed(-3e15f, 4, 15), expected[1]);
+    EXPECT_EQ(Fixed(1e30f, 6, 20), expected[2]);
 }
 
 }  // namespace
