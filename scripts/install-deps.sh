@@ -9,6 +9,7 @@ packages=(
   libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  locales  # locale sources: tests build a locale with a decimal comma
 )
 
 missing=()
