@@ -89,7 +89,10 @@ TEST(RecordCli, JsonKeepsThePointUnderACommaLocale) {
     EXPECT_NE(r.out.find('.', at), std::string::npos) << r.out;
 }
 
-TEST(RecordCli, CtrlCEndsTheRunWithACompleteFile) {
+// Ctrl-C, a kill, and the hang-up of a dropped SSH session all end the run with every sample kept.
+class RecordStopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecordStopSignal, EndsTheRunWithACompleteFile) {
     test::TempDir dir;
     const std::string out = dir.File("run.tra");
     test::PtyDevice device;
@@ -117,7 +120,7 @@ TEST(RecordCli, CtrlCEndsTheRunWithACompleteFile) {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    cli.Signal(SIGINT);
+    cli.Signal(GetParam());
     const std::string json = cli.ReadAll();
     EXPECT_EQ(cli.Wait(), 0) << test::ReadText(dir.File("err"));
     RecordingInfo info;
@@ -128,6 +131,9 @@ TEST(RecordCli, CtrlCEndsTheRunWithACompleteFile) {
     EXPECT_EQ(samples.back().rateX, 12.0f);
     EXPECT_NE(json.find("\"samples\":13,\"recorded\":13,\"badFrames\":0"), std::string::npos) << json;
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, RecordStopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace velmora

@@ -98,8 +98,8 @@ bool CanWrite(const std::string& path) {
     return true;
 }
 
-// SIGINT and SIGTERM as readable events on a descriptor, so Ctrl-C ends the run on the main
-// thread through the same stop as the duration. Blocked before any thread starts, so that every
+// SIGINT, SIGTERM and SIGHUP (a dropped SSH session) as readable events on a descriptor, so each
+// ends the run on the main thread through the same stop as the duration. Blocked before any thread starts, so that every
 // thread inherits the mask and none is interrupted.
 class StopSignals {
 public:
@@ -107,6 +107,7 @@ public:
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &set_, &previous_);
         fd_ = signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
     }
