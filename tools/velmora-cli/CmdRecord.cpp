@@ -99,8 +99,8 @@ bool CanWrite(const std::string& path) {
 }
 
 // SIGINT, SIGTERM and SIGHUP (a dropped SSH session) as readable events on a descriptor, so each
-// ends the run on the main thread through the same stop as the duration. Blocked before any thread starts, so that every
-// thread inherits the mask and none is interrupted.
+// ends the run on the main thread through the same stop as the duration. Blocked before any thread
+// starts, so that every thread inherits the mask and none is interrupted.
 class StopSignals {
 public:
     StopSignals() {
