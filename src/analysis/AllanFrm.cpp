@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/gui/FormSetup.h"
+#include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/UserPrompts.h"
 
 namespace velmora {
@@ -243,8 +244,7 @@ void TAllanFrm::ShowResult() {
             QLocale locale;
             QString text = QStringLiteral("%1 samples from %2 s to %3 s, \u03C4\u2080 = %4 s")
                                .arg(adev_.samples)
-                               .arg(locale.toString(begTime, 'g', 8), locale.toString(endTime, 'g', 8),
-                                    locale.toString(adev_.tau0, 'g', 6));
+                               .arg(SpanEditText(begTime), SpanEditText(endTime), locale.toString(adev_.tau0, 'g', 6));
             for (const std::string& w : adev_.warnings) text += QStringLiteral("\n") + QString::fromStdString(w);
             for (const std::string& w : spectrum_.warnings)
                 if (std::find(adev_.warnings.begin(), adev_.warnings.end(), w) == adev_.warnings.end())

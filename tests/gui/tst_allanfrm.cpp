@@ -164,6 +164,17 @@ private slots:
         QVERIFY(dlg->lab_info->text().startsWith(QString::number(inSpan) + " samples"));
     }
 
+    // The span reads as in the calculation dialog's edits: a float32 time without its widening
+    // noise (0.0080000004) and no group separator in a long one (86,400).
+    void spanShownAsTheSpanEditsShowIt() {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Show(recording, double(0.01f), 12345.0);
+        Computed();
+        QLocale::setDefault(saved);
+        QVERIFY2(dlg->lab_info->text().contains(" samples from 0.010 s to 12345.000 s,"), qPrintable(dlg->lab_info->text()));
+    }
+
     void cancelWhileComputingKeepsTheWindowLive() {
         const std::string big = dir.File("big.tra");
         test::WriteRecording(big, 100, WhiteNoise(3'000'000));
