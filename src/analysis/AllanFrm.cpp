@@ -57,6 +57,25 @@ int MantissaDecimals(double tick) {
 // both read "2·10¹", so each label keeps the decimals its tick needs.
 class LogTicker : public QCPAxisTickerLog {
 protected:
+    // Under two decades the powers of ten alone leave one or two labels; 1, 2 and 5 of each
+    // decade give the reader enough, and a range too narrow even for those keeps linear ticks.
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        if (range.lower > 0.0 && range.upper / range.lower < 100.0) {
+            QVector<double> ticks;
+            int inside = 0;
+            const int first = static_cast<int>(std::floor(std::log10(range.lower)));
+            const int last = static_cast<int>(std::ceil(std::log10(range.upper)));
+            for (int exponent = first; exponent <= last; ++exponent) {
+                for (const double mantissa : {1.0, 2.0, 5.0}) {
+                    const double tick = mantissa * std::pow(10.0, exponent);
+                    ticks.append(tick);
+                    inside += range.contains(tick) ? 1 : 0;
+                }
+            }
+            if (inside >= 3) return ticks;
+        }
+        return QCPAxisTickerLog::createTickVector(tickStep, range);
+    }
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
         return QCPAxisTickerLog::getTickLabel(tick, locale, formatChar, std::max(precision, MantissaDecimals(tick)));
     }

@@ -140,17 +140,23 @@ private slots:
         QVERIFY(t->rowViewportPosition(last) + t->rowHeight(last) <= t->viewport()->height());
     }
 
-    // Less than a decade wide, the log axes fall back to linear ticks; 20 and 25 were both "2·10¹".
+    // A log axis of one or two decades showed a single label, or linear ticks whose labels
+    // repeated (20 and 25 both "2·10¹"): each axis shows at least three distinct labels.
     void narrowLogAxesKeepTheirLabelsApart() {
         Show(recording, 0.0, 1e9);
         Computed();
         for (QCustomPlot* plot : {dlg->ChartAdev, dlg->ChartPsd}) {
-            for (const QCPRange range : {QCPRange(1.0, 34.0), QCPRange(0.03, 0.7), QCPRange(1e-3, 1e2)}) {
-                plot->xAxis->setRange(range);
-                plot->replot();
-                const QList<QString> labels = plot->xAxis->tickVectorLabels();
-                QVERIFY(labels.size() >= 2);
-                QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+            for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+                for (const QCPRange range :
+                     {QCPRange(1.0, 34.0), QCPRange(0.02, 1.0), QCPRange(0.03, 0.7), QCPRange(1e-3, 1e2)}) {
+                    axis->setRange(range);
+                    plot->replot();
+                    const QList<QString> labels = axis->tickVectorLabels();
+                    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+                    const QList<double> ticks = axis->tickVector();
+                    const auto inside = std::count_if(ticks.begin(), ticks.end(), [&](double t) { return range.contains(t); });
+                    QVERIFY2(inside >= 3, qPrintable(labels.join(' ')));
+                }
             }
         }
     }
