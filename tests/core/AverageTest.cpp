@@ -81,6 +81,8 @@ struct ClampCase {
     const char* name;
     int32_t sampleRate, meanTime, size;
 };
+// Test lists show the case by its name.
+inline void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class FastAverageClamp : public FastAverage, public ::testing::WithParamInterface<ClampCase> {};
 

@@ -131,6 +131,8 @@ struct ValidityCase {
     float driftTime, randomWalkTime;
     bool average, drift, randomWalk;
 };
+// Test lists show the case by its name.
+inline void PrintTo(const ValidityCase& c, std::ostream* os) { *os << c.name; }
 
 class GeneralQuantValidity : public GeneralQuant, public ::testing::WithParamInterface<ValidityCase> {};
 

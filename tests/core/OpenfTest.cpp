@@ -70,6 +70,8 @@ struct GaugeCase {
     std::size_t expectedUpdates;
     int64_t firstUpdate;
 };
+// Test lists show the case by its name.
+inline void PrintTo(const GaugeCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFileGauge : public OpenFileTest, public ::testing::WithParamInterface<GaugeCase> {};
 

@@ -12,6 +12,8 @@ struct ReaderCase {
     std::size_t records;
     std::size_t trailing;
 };
+// Test lists show the case by its name.
+inline void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
