@@ -17,6 +17,7 @@
 #include "platform/PortSlots.h"
 #include "platform/RunControl.h"
 #include "platform/gui/ChartAdapter.h"
+#include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/RegulationLauncher.h"
 #include "platform/gui/UserPrompts.h"
 
@@ -54,7 +55,7 @@ void TMainFrm::ShowRunStatus() {
                                 .arg(c.samples)
                                 .arg(c.badFrames)
                                 .arg(c.strayBytes)
-                                .arg(c.sampleRate, 0, 'f', 1));
+                                .arg(LocaleFloatText(c.sampleRate, 10, 1)));
 }
 
 void TMainFrm::EndRunForClose() {

@@ -16,6 +16,7 @@
 #include "app/MainForm.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/LoadGauge.h"
+#include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/UserPrompts.h"
 
@@ -91,8 +92,8 @@ void TMainFrm::ShowLoadStatus() {
     }
     statusCounters->setText(QStringLiteral("%1 records, %2 s to %3 s")
                                 .arg(n)
-                                .arg(static_cast<double>(columns_->time.front()), 0, 'f', 3)
-                                .arg(static_cast<double>(columns_->time.back()), 0, 'f', 3));
+                                .arg(LocaleFloatText(columns_->time.front(), 10, 3),
+                                     LocaleFloatText(columns_->time.back(), 10, 3)));
 }
 
 void TMainFrm::ShowWindowStatistics(double start, double end) {

@@ -81,6 +81,21 @@ private slots:
         QCOMPARE(m.Text("lab_time"), "0.000");
     }
 
+    // The status bar's span is written like the panel's numbers, with the user's separator.
+    void loadStatusInTheUsersLocale() {
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        MainWindow m;
+        m.Show();
+        const QString path = QString::fromStdString(m.dir.File("run.tra"));
+        WriteRecording(path.toStdString(), 10, ThreeRecords());
+        m.prompts.fileNames.push_back(path);
+        m.w->ac_open->trigger();
+        const QString status = m.Text("statusCounters"), temperature = m.Text("lab_temp");
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(temperature, "21,3");
+        QCOMPARE(status, "3 records, 0,100 s to 0,300 s");
+    }
+
     void unreadableFileLeavesViewAlone() {
         MainWindow m;
         m.Show();
