@@ -76,8 +76,12 @@ protected:
         }
         return QCPAxisTickerLog::createTickVector(tickStep, range);
     }
+    // The chart draws only an 'e' exponent as a power of ten, and some locales write 'E': the label
+    // is made in the C locale (the plot's own, set in LogLog) with the user's decimal separator.
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
-        return QCPAxisTickerLog::getTickLabel(tick, locale, formatChar, std::max(precision, MantissaDecimals(tick)));
+        QString text =
+            QCPAxisTickerLog::getTickLabel(tick, locale, formatChar, std::max(precision, MantissaDecimals(tick)));
+        return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
 };
 
@@ -91,6 +95,7 @@ void LogLog(QCustomPlot* plot, const QString& xLabel, const QString& yLabel) {
     }
     plot->xAxis->setLabel(xLabel);
     plot->yAxis->setLabel(yLabel);
+    plot->setLocale(QLocale::c());
     plot->legend->setVisible(true);
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
 }

@@ -161,6 +161,25 @@ private slots:
         }
     }
 
+    // Under a comma locale the labels read 1E+00: the chart only draws 'e' exponents as powers of
+    // ten. They keep the 'e' for the chart and take the user's decimal separator.
+    void logLabelsUnderACommaLocale() {
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        dlg = std::make_unique<TAllanFrm>(prompts);
+        Show(recording, 0.0, 1e9);
+        Computed();
+        QList<QString> labels;
+        for (const QCPRange range : {QCPRange(20.0, 26.0), QCPRange(1.0, 34.0)}) {
+            dlg->ChartAdev->xAxis->setRange(range);
+            dlg->ChartAdev->replot();
+            labels += dlg->ChartAdev->xAxis->tickVectorLabels();
+        }
+        QLocale::setDefault(QLocale::c());
+        const QRegularExpression form(QStringLiteral("^\\d(,\\d+)?e[+-]\\d+$"));
+        for (const QString& label : labels) QVERIFY2(form.match(label).hasMatch(), qPrintable(label));
+        QVERIFY(labels.filter(",").size() > 0);
+    }
+
     void takesTheGivenSpan() {
         Show(recording, 50.0, 100.0);
         Computed();
