@@ -229,8 +229,9 @@ void TMainFrm::BuildChart(QWidget* central) {
     Chart1->Bottom().SetTitle(QStringLiteral("Time, second"));
     Chart1->Left().SetTitle(QStringLiteral("Rate, °/h"));
     Chart1->Right().SetTitle(QStringLiteral("Temperature, °C"));
-    Chart1->Left().SetLabelFormat(6, 0.00001);
-    Chart1->Right().SetLabelFormat(1, 0.1);
+    Chart1->Bottom().SetLabelFormat(3, 0.001, false);
+    Chart1->Left().SetLabelFormat(6, 0.00001, true);
+    Chart1->Right().SetLabelFormat(1, 0.1, true);
     Chart1->Right().SetVisible(false);
 }
 

@@ -167,7 +167,7 @@ private slots:
         QWidget parent;
         ChartAdapter chart(&parent);
         chart.Widget()->resize(600, 500);
-        chart.Left().SetLabelFormat(decimals, smallestStep);
+        chart.Left().SetLabelFormat(decimals, smallestStep, true);
         chart.Left().SetRange(lower, upper);
         chart.RedrawNow();
         const QList<QString> labels = chart.Left().Axis()->tickVectorLabels();

@@ -8,9 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <qcustomplot.h>
 
 #include "analysis/Calculate.h"
 #include "export/Export.h"
+#include "platform/gui/ChartAdapter.h"
 #include "platform/gui/PrinterSetup.h"
 #include "support/MainWindowFixture.h"
 
@@ -94,6 +96,23 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QCOMPARE(temperature, "21,3");
         QCOMPARE(status, "3 records, 0,100 s to 0,300 s");
+    }
+
+    // Zoomed to a second near the end of a day-long recording, the time labels ran out of digits
+    // and repeated (86399.2, 86399.2, ...); every axis keeps its labels apart.
+    void axisLabelsStayDistinctWhenZoomedIn() {
+        MainWindow m;
+        m.Show();
+        struct Case { ChartAxis* axis; double lower, upper; };
+        for (const Case c : {Case{&m.w->Chart().Bottom(), 86399.0, 86399.3}, Case{&m.w->Chart().Left(), 12.30001, 12.30009},
+                             Case{&m.w->Chart().Right(), 24.99, 25.31}}) {
+            c.axis->SetVisible(true);
+            c.axis->SetRange(c.lower, c.upper);
+            m.w->Chart().RedrawNow();
+            const QList<QString> labels = c.axis->Axis()->tickVectorLabels();
+            QVERIFY(!labels.isEmpty());
+            QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        }
     }
 
     void unreadableFileLeavesViewAlone() {

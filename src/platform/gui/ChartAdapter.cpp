@@ -137,7 +137,8 @@ namespace {
 
 class TrimmedTicker : public QCPAxisTicker {
 public:
-    TrimmedTicker(int decimals, double smallestStep) : decimals_(decimals), smallestStep_(smallestStep) {}
+    TrimmedTicker(int decimals, double smallestStep, bool grouped)
+        : decimals_(decimals), smallestStep_(smallestStep), grouped_(grouped) {}
 
 protected:
     // A finer step than the labels can show would repeat the same label along the axis.
@@ -146,7 +147,8 @@ protected:
     }
 
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        const QLocale locale;
+        QLocale locale;
+        if (!grouped_) locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
         QString text = locale.toString(tick, 'f', decimals_);
         const QString point = locale.decimalPoint();
         if (decimals_ > 0 && text.contains(point)) {
@@ -159,12 +161,13 @@ protected:
 private:
     int decimals_;
     double smallestStep_;
+    bool grouped_;
 };
 
 }  // namespace
 
-void ChartAxis::SetLabelFormat(int decimals, double smallestStep) {
-    axis_->setTicker(QSharedPointer<TrimmedTicker>::create(decimals, smallestStep));
+void ChartAxis::SetLabelFormat(int decimals, double smallestStep, bool grouped) {
+    axis_->setTicker(QSharedPointer<TrimmedTicker>::create(decimals, smallestStep, grouped));
 }
 
 void ChartAxis::SetVisible(bool visible) { axis_->setVisible(visible); }

@@ -78,8 +78,8 @@ public:
     void SetTitle(const QString& title);
     QString Title() const;
     // Tick labels in the user's locale with at most `decimals` decimals, trailing zeros dropped,
-    // and ticks never closer than `smallestStep`.
-    void SetLabelFormat(int decimals, double smallestStep);
+    // thousands grouped or not, and ticks never closer than `smallestStep`.
+    void SetLabelFormat(int decimals, double smallestStep, bool grouped);
     QCPAxis* Axis() const { return axis_; }
 
 private:
