@@ -449,7 +449,9 @@ void TOptionForm::chTimeSoftSampleClick() {
 }
 
 void TOptionForm::Button1Click() {
-    const QString picked = prompts_.OpenFileName(this, QString(), QString(), QStringLiteral("*.exe (*.exe)"));
+    // "*.exe" first as the program has always offered it; programs on Linux carry no extension.
+    const QString picked =
+        prompts_.OpenFileName(this, QString(), QString(), QStringLiteral("*.exe (*.exe);;All files (*)"));
     if (picked.isEmpty()) return;
     const QString path = QFileInfo(picked).absoluteFilePath();
     option.regulationPath = QFile::encodeName(path).toStdString();

@@ -411,7 +411,7 @@ private slots:
         live.regulationPath = "/old/tool.exe";
         Show();
         Button("Button1")->click();  // cancelled
-        QCOMPARE(prompts.asked, QStringList{QStringLiteral("open|||*.exe (*.exe)")});
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("open|||*.exe (*.exe);;All files (*)")});
         QCOMPARE(dlg->option.regulationPath, std::string("/old/tool.exe"));
         QCOMPARE(Get<QLabel>("lab_path")->text(), QStringLiteral("/old/tool.exe"));
         QVERIFY(!dlg->changed);
