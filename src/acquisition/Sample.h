@@ -19,6 +19,9 @@ static_assert(sizeof(TSample) == 20, "TSample must match the 20-byte record");
 // A sample whose time is exactly 0.0 counts as no sample: neither averaged nor recorded.
 inline bool IsSample(const TSample& s) { return s.time != 0.0f; }
 
+// The rate of axis 0 (X), 1 (Y) or 2 (Z), for code that loops over the axes.
+inline float Rate(const TSample& s, int axis) { return axis == 0 ? s.rateX : axis == 1 ? s.rateY : s.rateZ; }
+
 // The latest sample with the running averages and RMS values, handed to the display.
 struct TCurrentValues {
     TSample sample;

@@ -13,14 +13,6 @@ namespace {
 constexpr double kDegPerHour = 3600.0;
 constexpr std::size_t kChunkRecords = 65536;
 
-float Rate(const TSample& s, int axis) {
-    switch (axis) {
-        case 0: return s.rateX;
-        case 1: return s.rateY;
-        default: return s.rateZ;
-    }
-}
-
 struct AxisSums {
     long double v[3] = {0.0L, 0.0L, 0.0L};
 };

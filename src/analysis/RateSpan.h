@@ -24,8 +24,6 @@ struct RateSpan {
     std::size_t Size() const { return points.size(); }
 };
 
-inline float Rate(const TSample& s, int axis) { return axis == 0 ? s.rateX : axis == 1 ? s.rateY : s.rateZ; }
-
 inline constexpr double kSpanOpenBegin = -std::numeric_limits<double>::infinity();
 inline constexpr double kSpanOpenEnd = std::numeric_limits<double>::infinity();
 

@@ -9,14 +9,6 @@ namespace {
 constexpr int kCurrent = 0;
 constexpr int kPrevious = 1;
 
-float Rate(const TSample& s, int axis) {
-    switch (axis) {
-        case 0: return s.rateX;
-        case 1: return s.rateY;
-        default: return s.rateZ;
-    }
-}
-
 }  // namespace
 
 TFastAverageRms::TFastAverageRms() : ring(kCapacity) {}
