@@ -33,7 +33,7 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
                 pastEnd = true;
                 break;
             }
-            if (t < begin) continue;
+            if (!(t >= begin)) continue;  // also drops a sample whose time is NaN
             p.rateX = static_cast<float>(p.rateX * 3600.0);
             p.rateY = static_cast<float>(p.rateY * 3600.0);
             p.rateZ = static_cast<float>(p.rateZ * 3600.0);

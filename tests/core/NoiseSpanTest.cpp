@@ -33,6 +33,7 @@ TEST(ReadRateSpan, TakesSamplesLikeTheParameterComputation) {
         {"EarlierSamplesSkipped", {3, 1, 2, 4}, 2, 10, {3, 2, 4}},
         {"Open", {1, 2}, kSpanOpenBegin, kSpanOpenEnd, {1, 2}},
         {"NothingInSpan", {1, 2}, 5, 6, {}},
+        {"TimeNaNDropped", {1, NAN, 2}, kSpanOpenBegin, kSpanOpenEnd, {1, 2}},
     };
     test::TempDir dir;
     for (const SpanCase& c : cases) {
