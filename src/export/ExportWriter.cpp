@@ -153,7 +153,7 @@ std::string MakeExportHeader(const std::string& dataFile, const std::string& tim
 
 // The float is m * 2^e exactly, so value * 10^decimals can be rounded exactly in 64 bits for every
 // value below about 5e11; ties go to even as printf does. Larger values and non-finite ones are rare
-// and go through snprintf.
+// and go through to_chars.
 char* AppendFixed(char* out, float value, int decimals, int width) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
