@@ -39,7 +39,6 @@
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/RegulationLauncher.h"
 #include "platform/gui/UserPrompts.h"
-#include "settings/NumberText.h"
 #include "settings/OptionFrm.h"
 
 namespace velmora {
@@ -391,6 +390,11 @@ void TMainFrm::SetCommandLineTail(const QString& tail) {
 
 char TMainFrm::DecimalSeparator() const { return LocaleDecimalSeparator(); }
 
+void TMainFrm::ShowAxisBounds() {
+    e_max->setText(LocaleFloatText(options.axisMax, 10, 6));
+    e_min->setText(LocaleFloatText(options.axisMin, 10, 6));
+}
+
 void TMainFrm::SaveOptions() {
     if (options.Save()) {
         if (settingsWarned_) statusBar()->clearMessage();
@@ -426,9 +430,7 @@ void TMainFrm::FormShow() {
     QCheckBox* boxes[6] = {ch_x, ch_y, ch_z, ch_ax, ch_ay, ch_az};
     for (int i = 0; i < 6; ++i) boxes[i]->setChecked(shows[i] != 0);  // a changed box runs its handler
 
-    const char sep = DecimalSeparator();
-    e_max->setText(QString::fromStdString(FloatText(options.axisMax, 10, 6, sep)));
-    e_min->setText(QString::fromStdString(FloatText(options.axisMin, 10, 6, sep)));
+    ShowAxisBounds();
     e_mean->setText(QString::number(options.meanTime));
     TrDisplay->setValue(ClampDisplayTime(options.displayTime));  // runs its handler only when it moves
 

@@ -143,6 +143,7 @@ private:
     void ShowRunStatus();
     void InstallIdleHandler();
     char DecimalSeparator() const;
+    void ShowAxisBounds();
     bool DialogPreconditions();
     bool CalculateWindow();
     // The dialogs; each gets its own copy of the settings and what it works on.

@@ -152,8 +152,7 @@ void TMainFrm::BtnApClick() {
     options.axisMin = mn;
     options.axisMax = mx;
     SaveOptions();
-    e_max->setText(QString::fromStdString(FloatText(options.axisMax, 10, 6, sep)));
-    e_min->setText(QString::fromStdString(FloatText(options.axisMin, 10, 6, sep)));
+    ShowAxisBounds();
     Chart1->Left().SetRange(mn, mx);
     Chart1->Redraw();
 }
