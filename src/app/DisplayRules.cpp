@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/gui/LocaleNumbers.h"
 #include "settings/NumberText.h"
 
 namespace velmora {
@@ -57,7 +58,7 @@ QString DisplayCaption(int position) { return QStringLiteral("Display, %1 sec").
 long double ReadFloat(const QString& text, char separator) {
     long double value = 0;
     if (!TextToFloat(text.toStdString(), separator, value))
-        throw std::runtime_error("'" + text.toStdString() + "' is not a valid floating point value");
+        throw std::runtime_error(NotAFloatMessage(text).toStdString());
     return value;
 }
 
