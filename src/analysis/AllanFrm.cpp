@@ -372,23 +372,23 @@ void TAllanFrm::FillTerms() {
 
 QCustomPlot* TAllanFrm::CurrentChart() const { return Pages->currentIndex() == 0 ? ChartAdev : ChartPsd; }
 
+QString TAllanFrm::ProposedName(const QString& extension) const {
+    const QFileInfo source(dataFile);
+    const QString page = Pages->currentIndex() == 0 ? QStringLiteral("_adev.") : QStringLiteral("_psd.");
+    return source.path() + QLatin1Char('/') + source.completeBaseName() + page + extension;
+}
+
 void TAllanFrm::but_csvClick() {
     const bool adevPage = Pages->currentIndex() == 0;
-    const QFileInfo source(dataFile);
-    const QString proposed = source.path() + QLatin1Char('/') + source.completeBaseName() +
-                             (adevPage ? QStringLiteral("_adev.csv") : QStringLiteral("_psd.csv"));
-    const QString path =
-        prompts_.SaveFileName(this, QStringLiteral("Save curves"), proposed, QStringLiteral("CSV files (*.csv)"));
+    const QString path = prompts_.SaveFileName(this, QStringLiteral("Save curves"), ProposedName(QStringLiteral("csv")),
+                                               QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty()) return;
     if (!WriteText(path, adevPage ? AdevCsv(adev_) : SpectrumCsv(spectrum_)))
         prompts_.Error(this, QStringLiteral("Cannot write %1").arg(path));
 }
 
 void TAllanFrm::but_chartClick() {
-    const QFileInfo source(dataFile);
-    const QString proposed = source.path() + QLatin1Char('/') + source.completeBaseName() +
-                             (Pages->currentIndex() == 0 ? QStringLiteral("_adev.png") : QStringLiteral("_psd.png"));
-    QString path = prompts_.SaveFileName(this, QStringLiteral("Save chart"), proposed,
+    QString path = prompts_.SaveFileName(this, QStringLiteral("Save chart"), ProposedName(QStringLiteral("png")),
                                          QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"));
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -76,6 +76,8 @@ private:
     void PlotSpectrum();
     void FillTerms();
     QCustomPlot* CurrentChart() const;
+    // Next to the recording, named after it and the page shown: name_adev.csv, name_psd.png.
+    QString ProposedName(const QString& extension) const;
 
     UserPrompts& prompts_;
     QTimer* poll_ = nullptr;
