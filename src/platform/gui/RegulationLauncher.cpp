@@ -29,25 +29,28 @@ bool IsInterpreter(const QString& exe) {
                        [&](const QString& i) { return name == i || name.startsWith(i + QLatin1Char('.')); });
 }
 
+// The fields of /proc/<pid>/stat after the command, from the state (field 3) on; empty when the
+// process is gone. The command is skipped by its last ')', since it may hold blanks and brackets.
+QList<QByteArray> StatFields(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0) return {};
+    return line.mid(close + 2).split(' ');
+}
+
 bool Alive(qint64 pid) {
     if (::kill(static_cast<pid_t>(pid), 0) != 0) return errno == EPERM;
     // A zombie has ended; only its parent has yet to collect it.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return !(close > 0 && close + 2 < line.size() && line.at(close + 2) == 'Z');
+    const QList<QByteArray> fields = StatFields(pid);
+    return !fields.isEmpty() && !fields.at(0).startsWith('Z');
 }
 
 // Start time of a process in clock ticks since boot, 0 when it is gone; tells a reused pid apart.
 qint64 StartTime(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    if (close < 0) return 0;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // Fields after the command start at the state (field 3); the start time is field 22.
+    const QList<QByteArray> fields = StatFields(pid);
+    // The start time is field 22.
     return fields.size() > 19 ? fields.at(19).toLongLong() : 0;
 }
 
