@@ -158,8 +158,13 @@ void TMainFrm::ac_printExecute() {
     if (!printerSetup_->Exec(*printer_, this)) return;
     const QPageLayout::Orientation previous = printer_->pageLayout().orientation();
     printer_->setPageOrientation(QPageLayout::Landscape);
-    Chart1->Print(*printer_);
+    const bool printed = Chart1->Print(*printer_);
     printer_->setPageOrientation(previous);
+    if (!printed) {
+        const QString file = printer_->outputFileName();
+        const QString target = file.isEmpty() ? printer_->printerName() : file;
+        prompts_.Error(this, QStringLiteral("Cannot print to %1").arg(target));
+    }
 }
 
 bool TMainFrm::DialogPreconditions() {

@@ -48,6 +48,16 @@ public:
 class TestMainFrmView : public QObject {
     Q_OBJECT
 
+    // The window shows a ramp recording and prints through `printer`.
+    static void ShowForPrint(MainWindow& m, PdfPrinter& printer, const std::string& pdf, std::size_t records) {
+        printer.path = QString::fromStdString(pdf);
+        m.Show(QString(), [&](TMainFrm& w) { w.SetPrinterSetup(&printer); });
+        const std::string path = m.dir.File("run.tra");
+        WriteRecording(path, 10, RampSamples(records, 10.0));
+        m.w->shownFile = QString::fromStdString(path);
+        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+    }
+
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
@@ -385,12 +395,7 @@ private slots:
     void printToPdf() {
         MainWindow m;
         PdfPrinter printer;
-        printer.path = QString::fromStdString(m.dir.File("chart.pdf"));
-        m.Show(QString(), [&](TMainFrm& w) { w.SetPrinterSetup(&printer); });
-        const std::string path = m.dir.File("run.tra");
-        WriteRecording(path, 10, RampSamples(5000, 10.0));
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        ShowForPrint(m, printer, m.dir.File("chart.pdf"), 5000);
 
         printer.answer = false;
         m.w->ac_print->trigger();
@@ -414,6 +419,16 @@ private slots:
         QCOMPARE(printer.orientationSeen, QPageLayout::Portrait);
         QCOMPARE(QString::fromLatin1(bytes).count("/Type /Page\n") + QString::fromLatin1(bytes).count("/Type /Page\r"),
                  1);
+    }
+
+    void printFailureIsReported() {
+        MainWindow m;
+        PdfPrinter printer;
+        ShowForPrint(m, printer, m.dir.File("no-such-dir/chart.pdf"), 50);
+        m.prompts.asked.clear();
+
+        m.w->ac_print->trigger();
+        QCOMPARE(m.prompts.asked, QStringList{"error|Cannot print to " + printer.path});
     }
 };
 

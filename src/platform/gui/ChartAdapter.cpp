@@ -377,9 +377,9 @@ void ChartAdapter::RefreshData(int columns) {
     }
 }
 
-void ChartAdapter::Print(QPrinter& printer) {
+bool ChartAdapter::Print(QPrinter& printer) {
     QCPPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     const QRect page = painter.viewport();
@@ -388,6 +388,7 @@ void ChartAdapter::Print(QPrinter& printer) {
     plot_->toPainter(&painter, page.width(), page.height());
     painter.end();
     RefreshData(plot_->axisRect()->width());
+    return true;
 }
 
 }  // namespace velmora

@@ -124,7 +124,7 @@ public:
     void Redraw();     // coalesced with other redraws in the next event-loop pass
     void RedrawNow();  // draws at once
     // One page, stretched to the printer's paint rectangle.
-    void Print(QPrinter& printer);
+    bool Print(QPrinter& printer);  // false when the printer cannot be started
 
 signals:
     void zoomed();
