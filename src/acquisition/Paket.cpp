@@ -317,10 +317,11 @@ void TPaket::WriteSample() {
     if (!headerWritten) {
         headerWritten = true;  // one attempt per run, whether or not the file can be created
         recordHandle = ::open(recordName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        writeFailed = recordHandle == -1;
         if (recordHandle != -1) {
             uint8_t header[kRecordHeaderSize];
             PutLE(header, option.sampleRate);
-            WriteAll(recordHandle, header, sizeof header);
+            writeFailed = !WriteAll(recordHandle, header, sizeof header);
         }
     }
     // Without a file nothing is gathered: there is nowhere the block could go.
@@ -339,7 +340,8 @@ void TPaket::FlushBlock() {
 }
 
 void TPaket::WritePending() {
-    if (recordHandle != -1 && heldBytes_ > 0) WriteAll(recordHandle, held_, static_cast<std::size_t>(heldBytes_));
+    if (recordHandle != -1 && heldBytes_ > 0 && !WriteAll(recordHandle, held_, static_cast<std::size_t>(heldBytes_)))
+        writeFailed = true;
     heldBytes_ = 0;
 }
 

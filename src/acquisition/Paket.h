@@ -80,6 +80,9 @@ public:
     bool recordOn = false;
     int recordHandle = -1;  // POSIX descriptor of the open recording, -1 when none
     bool headerWritten = false;
+    // A write of the recording failed (or it could not be created): samples are missing from it.
+    // Kept past Reset, so that a caller can ask after closing; cleared when the next file opens.
+    bool writeFailed = false;
     uint8_t answer[kMaxFrameSize] = {};
     int32_t answerLength = 0;  // content without the two CRC bytes
     uint8_t requestFrame[kRequestCapacity] = {};

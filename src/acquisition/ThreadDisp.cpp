@@ -159,6 +159,11 @@ TAcquisitionCounters TThreadDisp::Counters() const {
     return c;
 }
 
+bool TThreadDisp::RecordWriteFailed() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return paket.writeFailed;
+}
+
 void TThreadDisp::ReportDrained() {
     if (!refused_.exchange(false)) return;
     std::function<void()> hook;

@@ -90,6 +90,8 @@ public:
 
     // Counts of the present run, for a status line; updated after every pass.
     TAcquisitionCounters Counters() const;
+    // True when the recording of the present or last run lost samples to a failed write.
+    bool RecordWriteFailed();
 
     TOptionPro option;
     TFastAverageRms fastAverage;

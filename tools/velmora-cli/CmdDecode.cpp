@@ -81,6 +81,7 @@ bool WriteHeaderOnly(const std::string& path, int32_t sampleRate) {
     PutLE(header, sampleRate);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out.flush();  // a full disk shows only when the bytes leave the stream's buffer
     return static_cast<bool>(out);
 }
 
@@ -124,10 +125,9 @@ int RunDecode(const Args& argv) {
         decoder.Feed(paket, reinterpret_cast<const uint8_t*>(chunk.data()), n, noLock, [](const TSample&) {});
     }
     const bool readFailed = in.bad();
-    const bool fileFailed = paket.headerWritten && paket.recordHandle == -1;
     paket.Reset();  // writes the last samples and closes the file
     if (readFailed) return Fail(kCommand, "read error in " + capture, kExitIo);
-    if (fileFailed) return Fail(kCommand, "cannot write " + out, kExitIo);
+    if (paket.writeFailed) return Fail(kCommand, "cannot write " + out, kExitIo);
 
     const TDecodeCounts& c = decoder.counts;
     std::cout << "{\"frames\":" << c.frames << ",\"badFrames\":" << c.badFrames << ",\"ignored\":" << c.ignored

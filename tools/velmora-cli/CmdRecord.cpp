@@ -226,7 +226,8 @@ int RunRecord(const Args& argv) {
     progress.End();
     RecordingInfo info;
     const bool haveFile = ReadRecordingInfo(out, info);
-    if (!haveFile && c.samples > 0) return Fail("record", "cannot write " + out, kExitIo);
+    if ((!haveFile && c.samples > 0) || worker.RecordWriteFailed())
+        return Fail("record", "cannot write " + out, kExitIo);
     std::cout << "{\"samples\":" << c.samples << ",\"recorded\":" << (haveFile ? info.records : 0)
               << ",\"badFrames\":" << c.badFrames << ",\"seconds\":" << JsonNumber(seconds) << "}\n";
     return kExitOk;
