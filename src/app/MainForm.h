@@ -91,7 +91,7 @@ public:
     void IdleUpdate();
     void ShowRecording(ShowForm form);
     void ShowWindowStatistics(double start, double end);
-    int TimerDelay() const { return timerDelay_; }
+    int TimerDelay() const;  // the run control's poll delay for the applied sample rate
 
     // Handlers.
     void FormShow();
@@ -164,7 +164,6 @@ private:
     std::function<QDateTime()> clock_;
     QString settingsPath_;
     bool shown_ = false;
-    int timerDelay_ = 1000;
     bool settingsWarned_ = false;
     QElapsedTimer statusClock_;
     bool idleInstalled_ = false;

@@ -38,6 +38,8 @@ void TMainFrm::DestroyRunControl() {
     threadDisp.reset();  // ends the worker, in a run or not
 }
 
+int TMainFrm::TimerDelay() const { return TRunControl::TimerDelay(options.sampleRate); }
+
 bool TMainFrm::Running() const { return runControl && runControl->Running(); }
 
 bool TMainFrm::FetchValues(TCurrentValues& values) {
@@ -76,7 +78,6 @@ void TMainFrm::ApplyOptions() {
     // The device is the one the list shows, also for a stored index outside the list.
     runControl->SetPortSlot(change_port->currentIndex());
     chartStep = ApplyChartStep(options.quality, options.displayTime, chartStep);
-    timerDelay_ = TRunControl::TimerDelay(options.sampleRate);
 }
 
 void TMainFrm::change_portChange(int index) {
@@ -92,7 +93,6 @@ void TMainFrm::change_samChange(int index) {
     options.sampleRate = change_sam->itemText(index).toInt();
     SaveOptions();
     runControl->SetSampleRate(options.sampleRate);
-    timerDelay_ = TRunControl::TimerDelay(options.sampleRate);
 }
 
 void TMainFrm::EnableControls(bool idle) {
