@@ -244,16 +244,7 @@ std::size_t TThreadDisp::AppendReceived(const uint8_t* bytes, std::size_t n) {
     return taken;
 }
 
-void TThreadDisp::RequestStop() {
-    {
-        std::lock_guard<std::mutex> guard(stopLock_);
-        ++stopRequested_;
-    }
-    stopped = true;
-    event.SetEvent();
-}
-
-void TThreadDisp::Stop() {
+uint64_t TThreadDisp::AskStop() {
     uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> guard(stopLock_);
@@ -261,6 +252,13 @@ void TThreadDisp::Stop() {
     }
     stopped = true;
     event.SetEvent();
+    return ticket;
+}
+
+void TThreadDisp::RequestStop() { AskStop(); }
+
+void TThreadDisp::Stop() {
+    const uint64_t ticket = AskStop();
     std::unique_lock<std::mutex> guard(stopLock_);
     stopDone_.wait(guard, [&] { return stopServed_ >= ticket || !running_; });
     if (stopServed_ >= ticket) return;

@@ -123,6 +123,8 @@ private:
     void PublishCounters();
     void CallHook(const std::function<void()>& hook);
     void ReportDrained();
+    // Counts a stop request and wakes the worker; the ticket a waiting Stop compares against.
+    uint64_t AskStop();
 
     struct Published {
         std::atomic<uint64_t> frames{0}, badFrames{0}, ignored{0}, samples{0}, strayBytes{0};
