@@ -177,9 +177,9 @@ void TExportFrm::but_startClick() {
 
 void TExportFrm::SetProgress(uint64_t done, uint64_t total) {
     if (!exporting_) return;  // a late report after the end must not leave the gauge off 0
-    gaugeScale_ = total / INT_MAX + 1;
-    CGauge1->setMaximum(static_cast<int>(total / gaugeScale_));
-    CGauge1->setValue(static_cast<int>(done / gaugeScale_));
+    const uint64_t scale = total / INT_MAX + 1;  // records per gauge unit, so that huge recordings fit an int
+    CGauge1->setMaximum(static_cast<int>(total / scale));
+    CGauge1->setValue(static_cast<int>(done / scale));
 }
 
 void TExportFrm::EndExport(const ExportOutcome& outcome) {

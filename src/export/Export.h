@@ -78,7 +78,6 @@ private:
     bool exporting_ = false;
     std::atomic<bool> cancel_{false};
     std::thread worker_;
-    uint64_t gaugeScale_ = 1;  // records per gauge unit, so that huge recordings fit an int
 };
 
 }  // namespace velmora
