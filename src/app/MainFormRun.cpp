@@ -156,6 +156,10 @@ void TMainFrm::ac_stopExecute() {
     if (recording) {
         shownFile = recordFile;
         ShowRecording(ShowForm::AfterRun);
+        // The file may hold only part of the run (it could not be created, or the disk filled).
+        if (threadDisp->RecordWriteFailed())
+            prompts_.Error(this, QStringLiteral("The recording %1 could not be written completely: samples are missing.")
+                                     .arg(recordFile));
     } else {
         ac_calc->setEnabled(false);
         ac_export->setEnabled(false);

@@ -139,6 +139,16 @@ private slots:
         QCOMPARE(m.Text("l_x"), "0.00000");
     }
 
+    void recordingThatCannotBeWrittenIsTold() {
+        MainWindow m;
+        // A folder that does not exist: the file cannot be created, every sample of the run is missing.
+        StartRun(m, "gone/run.tra");
+        m.w->ac_stop->trigger();
+        QVERIFY(!m.w->Running());
+        QVERIFY(m.prompts.asked.last().startsWith("error|"));
+        QVERIFY(m.prompts.asked.last().contains("gone/run.tra"));
+    }
+
     void unitSwitchDuringRunKeepsFilling() {
         MainWindow m;
         StartRun(m, "");
