@@ -4,14 +4,13 @@
 #include <cmath>
 #include <utility>
 
-#include "recording/RecordFile.h"
+#include "analysis/RateSpan.h"
 #include "settings/NumberText.h"
 
 namespace velmora {
 namespace {
 
 constexpr double kDegPerHour = 3600.0;
-constexpr std::size_t kChunkRecords = 65536;
 
 struct AxisSums {
     long double v[3] = {0.0L, 0.0L, 0.0L};
@@ -148,17 +147,9 @@ bool CalculateRecording(const std::string& path, double begTime, double endTime,
     quant.SetOption(option);
     quant.begTime = begTime;
     quant.endTime = endTime;
-    RecordReader reader;
-    if (!reader.Open(path)) return false;
-    const auto records = static_cast<std::size_t>(reader.Info().records);
-    // Room for the whole file at once: growing by doubling would pass the memory budget on long spans.
-    quant.points.reserve(records);
-    std::vector<TSample> chunk(std::min(records, kChunkRecords));
-    while (!quant.pastEnd) {
-        const std::size_t got = reader.Read(chunk.data(), chunk.size());
-        if (got == 0) break;
-        for (std::size_t i = 0; i < got && !quant.pastEnd; ++i) quant.AddPoint(chunk[i]);
-    }
+    RateSpan span;
+    if (ReadRateSpan(path, begTime, endTime, span) != SpanRead::Ok) return false;
+    quant.points = std::move(span.points);
     quant.CalcAverage();
     quant.CalcDrift();
     quant.CalcRandomWalk();
