@@ -47,8 +47,10 @@ TMainFrm& Window() {
 }
 
 void Open(TMainFrm& w) {
-    w.shownFile = QString::fromStdString(velmora::bench::BigRecording());
+    w.View().shownFile = QString::fromStdString(velmora::bench::BigRecording());
     w.ShowRecording(TMainFrm::ShowForm::Open);
+    // The load runs on its own threads and hands the columns back through the event loop.
+    while (w.Loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     w.findChild<QCheckBox*>(QStringLiteral("ch_temp"))->setChecked(true);
     w.Chart().RedrawNow();
 }

@@ -72,4 +72,13 @@ long long ReadInt(const QString& text) {
     return value;
 }
 
+QString Utf8Text(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString SerialText(const std::string& serial) {
+    return serial.empty() ? QCoreApplication::translate("velmora::TMainFrm", "no serial")
+                          : QCoreApplication::translate("velmora::TMainFrm", "serial %1").arg(Utf8Text(serial));
+}
+
 }  // namespace velmora

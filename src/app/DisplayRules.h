@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 namespace velmora {
 
@@ -22,6 +23,11 @@ QString ProposedRecordName(const QDateTime& now);
 bool TailNamesRecording(const QString& tail);
 // Text of the time-window label.
 QString DisplayCaption(int position);
+
+// Text the program stores as UTF-8 (the run's identity).
+QString Utf8Text(const std::string& text);
+// "serial SN-1", or "no serial" for a run without one.
+QString SerialText(const std::string& serial);
 
 // Typed numbers; text that is not a number raises the conversion's error message.
 long double ReadFloat(const QString& text, char separator);

@@ -8,11 +8,11 @@
 namespace velmora {
 
 void TMainFrm::ac_allanExecute() {
-    if (!DialogPreconditions()) return;
+    if (!view_->DialogPreconditions()) return;
     TAllanFrm dialog(prompts_, this);
-    dialog.dataFile = shownFile;
-    dialog.begTime = Chart1->Bottom().Minimum();
-    dialog.endTime = Chart1->Bottom().Maximum();
+    dialog.dataFile = view_->shownFile;
+    dialog.begTime = ui_.Chart1->Bottom().Minimum();
+    dialog.endTime = ui_.Chart1->Bottom().Maximum();
     dialog.exec();
 }
 

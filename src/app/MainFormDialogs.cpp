@@ -2,6 +2,7 @@
 
 #include "analysis/forms/Calculate.h"
 #include "app/MainForm.h"
+#include "platform/gui/ChartAdapter.h"
 #include "export/forms/Export.h"
 #include "platform/gui/UserPrompts.h"
 #include "settings/forms/OptionFrm.h"
@@ -47,6 +48,18 @@ void TMainFrm::RunExportDialog(const TOptionPro& option, const QString& dataFile
 void TMainFrm::RunCalculationDialog(const TOptionPro& option, const QString& dataFile, double begTime,
                                     double endTime) {
     Hand(*CalculFrm, *this, option, dataFile, begTime, endTime);
+}
+
+void TMainFrm::ac_exportExecute() {
+    if (!view_->DialogPreconditions()) return;
+    RunExportDialog(view_->openFile.option, view_->shownFile, ui_.Chart1->Bottom().Minimum(),
+                    ui_.Chart1->Bottom().Maximum());
+}
+
+void TMainFrm::ac_calcExecute() {
+    if (!view_->DialogPreconditions()) return;
+    RunCalculationDialog(view_->openFile.option, view_->shownFile, ui_.Chart1->Bottom().Minimum(),
+                         ui_.Chart1->Bottom().Maximum());
 }
 
 }  // namespace velmora

@@ -6,9 +6,9 @@
 namespace velmora {
 
 void TMainFrm::ac_proceduresExecute() {
-    if (!DialogPreconditions()) return;
+    if (!view_->DialogPreconditions()) return;
     TProceduresFrm dialog(prompts_, this);
-    dialog.SetRecording(shownFile);
+    dialog.SetRecording(view_->shownFile);
     dialog.exec();
 }
 

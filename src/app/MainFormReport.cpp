@@ -28,13 +28,14 @@ QSettings ReportSettings(const QString& settingsPath) {
 bool TMainFrm::ReportRunning() const { return reportTask_ != nullptr && reportTask_->Busy(); }
 
 void TMainFrm::ac_reportExecute() {
-    if (ReportRunning() || !DialogPreconditions()) return;
+    if (ReportRunning() || !view_->DialogPreconditions()) return;
     QSettings remembered = ReportSettings(settingsPath_);
     const QString limits = prompts_.OpenFileName(this, tr("Limits file"),
                                                  remembered.value(QStringLiteral("limitsFile")).toString(),
                                                  tr("Limits (*.json);;All files (*)"));
     if (limits.isEmpty()) return;
     remembered.setValue(QStringLiteral("limitsFile"), limits);
+    const QString& shownFile = view_->shownFile;
     const QFileInfo shown(shownFile);
     // The procedures dialog saves its results beside the recording; none is a report without them.
     const QStringList attachments = prompts_.OpenFileNames(this, tr("Procedure results to attach (Cancel for none)"),
@@ -47,9 +48,9 @@ void TMainFrm::ac_reportExecute() {
     ReportJob job;
     job.recordings = {shownFile.toStdString()};
     job.limitsPath = limits.toStdString();
-    job.begin = Chart1->Bottom().Minimum();
-    job.end = Chart1->Bottom().Maximum();
-    job.option.Assign(openFile.option);
+    job.begin = ui_.Chart1->Bottom().Minimum();
+    job.end = ui_.Chart1->Bottom().Maximum();
+    job.option.Assign(view_->openFile.option);
     job.pdfPath = pdf.toStdString();
     for (const QString& a : attachments) job.attachments.push_back(a.toStdString());
     // Painted off the UI thread: the window stays live while a long recording is judged.

@@ -31,7 +31,7 @@ namespace {
 // pass in the same order, and the stretches run on all cores. Each reads its records itself, so the
 // file is never held in memory beside the columns. Returns the end of what it could read.
 std::size_t FillColumns(const std::string& path, std::size_t from, std::size_t to, std::size_t window, float scale,
-                        TRecordingColumns& c, std::atomic<std::size_t>& done) {
+                        TRecordingColumns& c, std::atomic<std::size_t>& done, const TLoadGauge* gauge) {
     SpanReader reader;  // every record: the chart shows what the file holds, whatever its time
     if (!reader.Open(path)) return from;
     long double previous[3] = {0.0L, 0.0L, 0.0L}, current[3] = {0.0L, 0.0L, 0.0L};
@@ -79,19 +79,17 @@ std::size_t FillColumns(const std::string& path, std::size_t from, std::size_t t
     reader.ReadAll(take, [&](uint64_t, uint64_t) {
         done += i - reported;
         reported = i;
-        return true;
+        return gauge == nullptr || !gauge->Cancelled();
     });
     for (int a = 0; a < 3; ++a)
         for (std::size_t k = from; k < i; ++k) rates[a][k] *= scale;
     return i;
 }
 
-// Every column at its full length, each on a thread of its own (the zeroing touches every page).
+// Every column at its full length; the elements are left for the load to write.
 void SizeColumns(TRecordingColumns& c, std::size_t n) {
-    std::vector<std::thread> sizing;
     for (auto* column : {&c.time, &c.rateX, &c.rateY, &c.rateZ, &c.meanX, &c.meanY, &c.meanZ, &c.temperature})
-        sizing.emplace_back([column, n] { column->resize(n); });
-    for (std::thread& t : sizing) t.join();
+        column->resize(n);
 }
 
 }  // namespace
@@ -131,7 +129,7 @@ bool TOpenFile::LoadFile(TRecordingColumns& columns, TLoadGauge* gauge) {
     std::vector<std::thread> threads;
     for (Stretch& s : stretches)
         threads.emplace_back([&] {
-            s.end = FillColumns(openName, s.from, s.to, window, scale, columns, done);
+            s.end = FillColumns(openName, s.from, s.to, window, scale, columns, done, gauge);
             done += s.to - s.end;  // a stretch cut short still lets the gauge end
         });
     // The gauge hears the same steps as from one sequential pass: every multiple of `step`.

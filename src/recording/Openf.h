@@ -2,7 +2,10 @@
 // Loads a recording into columns the chart draws from, with the running-average curves.
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/Optionpro.h"
@@ -10,8 +13,30 @@
 
 namespace velmora {
 
+// Leaves new elements unset: the load writes each one, every stretch on its own thread, so a page
+// is first touched by the thread that fills it, and never zeroed beforehand.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    explicit UnsetAllocator(const UnsetAllocator<U>&) {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using FloatColumn = std::vector<float, UnsetAllocator<float>>;
+
 struct TRecordingColumns {  // one float32 column per quantity, index = record
-    std::vector<float> time, rateX, rateY, rateZ, meanX, meanY, meanZ, temperature;
+    FloatColumn time, rateX, rateY, rateZ, meanX, meanY, meanZ, temperature;
     std::size_t size() const;
     void clear();
 };
@@ -23,6 +48,8 @@ public:
     virtual void Show(int64_t maximum) = 0;
     virtual void SetProgress(int64_t progress) = 0;
     virtual void Hide() = 0;
+    // Asked from the load's threads: true ends the load, which then fails.
+    virtual bool Cancelled() const { return false; }
 };
 
 class TOpenFile {

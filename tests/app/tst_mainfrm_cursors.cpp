@@ -36,14 +36,15 @@ private slots:
         samples = RampSamples(2000, 125.0);
         WriteRecording(path, 125, samples);
         m.prompts.fileNames.push_back(QString::fromStdString(path));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         m.Find<QCheckBox>("ch_x")->setChecked(true);
         m.w->Chart().RedrawNow();
     }
 
     void appearOnAShownRecording() {
         QVERIFY(Cursors().Visible());
-        QVERIFY(m.w->lab_cursors->isVisible());
+        QVERIFY(m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->isVisible());
         QCOMPARE(Cursors().Index(ChartCursors::kA), std::size_t{1999 / 4});
         QCOMPARE(Cursors().Index(ChartCursors::kB), std::size_t{1999 * 3 / 4});
         QCOMPARE(Cursors().Nearest(samples[700].time + 0.001), std::size_t{700});  // 8 ms apart
@@ -55,11 +56,11 @@ private slots:
     void readoutAgreesWithTheCalculation() {
         Cursors().SetIndex(ChartCursors::kA, 1500);
         Cursors().SetIndex(ChartCursors::kB, 250);  // B before A: the span is B .. A
-        QVERIFY(WaitUntil([&] { return m.w->lab_cursors->text().contains(" 1251 samples"); }, 5000));
+        QVERIFY(WaitUntil([&] { return m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->text().contains(" 1251 samples"); }, 5000));
         TGeneralQuant q;
         QVERIFY(CalculateRecording(path, samples[250].time, samples[1500].time, TOptionPro(), q));
         const TResultTable table = ResultTable(q, 1, '.');
-        const QString text = m.w->lab_cursors->text();
+        const QString text = m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->text();
         for (const std::string& cell : table[0].cells)
             QVERIFY2(text.contains(">" + QString::fromStdString(cell) + "<"), qPrintable(text));
         // And velmora-cli calc over the same span prints the same cells.
@@ -125,15 +126,15 @@ private slots:
         QCOMPARE(Cursors().Nearest(Plot()->xAxis->pixelToCoord(to.x())), a);
         QCOMPARE(Plot()->xAxis->range().lower, lower);
         QCOMPARE(Plot()->xAxis->range().upper, upper);
-        QVERIFY(WaitUntil([&] { return m.w->lab_cursors->text().startsWith("A " + QString::fromStdString(FloatText(samples[a].time, 10, 5, '.'))); }, 5000));
+        QVERIFY(WaitUntil([&] { return m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->text().startsWith("A " + QString::fromStdString(FloatText(samples[a].time, 10, 5, '.'))); }, 5000));
         if (qEnvironmentVariableIsSet("VELMORA_SHOTS_DIR"))
             m.w->grab().save(qEnvironmentVariable("VELMORA_SHOTS_DIR") + "/cursors.png");
     }
 
     void startHidesThem() {
-        m.w->ac_start->trigger();  // no device behind the slot: the start fails
+        m.Find<QAction>("ac_start")->trigger();  // no device behind the slot: the start fails
         QVERIFY(!Cursors().Visible());
-        QVERIFY(!m.w->lab_cursors->isVisible());
+        QVERIFY(!m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->isVisible());
     }
 };
 

@@ -64,10 +64,10 @@ private slots:
         });
         const std::string path = m.dir.File("bench-run.tra");
         WriteRecording(path, 10, RampSamples(2000, 10.0));
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         m.Find<QCheckBox>("ch_x")->setChecked(true);
-        m.w->ac_print->trigger();
+        m.Find<QAction>("ac_print")->trigger();
 
         double width = 0, height = 0;
         const std::vector<Word> words = PdfWords(printer.path, width, height);
@@ -111,7 +111,8 @@ private slots:
         const QString good = QString::fromStdString(m.dir.File("good.tra"));
         WriteRecording(good.toStdString(), 10, RampSamples(30, 10.0));
         m.prompts.fileNames.push_back(good);
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         const QString status = m.Text("statusCounters");
 
         const QString bad = QString::fromStdString(m.dir.File("renamed.tra"));
@@ -120,14 +121,15 @@ private slots:
         f.write(bytes);
         f.close();
         m.prompts.fileNames.push_back(bad);
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QVERIFY(m.prompts.asked.last().startsWith("error|" + bad + ": not a Velmora recording: "));
         QVERIFY2(m.prompts.asked.last().contains(reason), qPrintable(m.prompts.asked.last()));
         QCOMPARE(m.w->windowTitle(), "Velmora - " + good);
         QCOMPARE(m.w->Chart().Title(), good);
         QCOMPARE(m.Series(0).Count(), 30u);
         QCOMPARE(m.Text("statusCounters"), status);
-        QCOMPARE(m.w->shownFile, good);
+        QCOMPARE(m.w->View().shownFile, good);
     }
 
     void temperatureLabelsFollowASmallRange() {
@@ -138,7 +140,8 @@ private slots:
         const std::string path = m.dir.File("warm.tra");
         WriteRecording(path, 10, samples);
         m.prompts.fileNames.push_back(QString::fromStdString(path));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         m.Find<QCheckBox>("ch_temp")->setChecked(true);
         m.w->Chart().RedrawNow();
         QCPAxis* axis = m.w->Chart().Right().Axis();
@@ -161,9 +164,11 @@ private slots:
         const QString rec = folder + "/a.tra";
         WriteRecording(rec.toStdString(), 10, RampSamples(5, 10.0));
         m.prompts.fileNames.push_back(rec);
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QCOMPARE(m.prompts.asked.last(), "open|Open|Untitled|*.tra (*.tra);;*.enf (*.enf)");
-        m.w->ac_open->trigger();  // cancelled
+        m.Find<QAction>("ac_open")->trigger();  // cancelled
+        m.Loaded();
         QCOMPARE(m.prompts.asked.last(), "open|Open|" + folder + "/Untitled|*.tra (*.tra);;*.enf (*.enf)");
 
         // A file that is no recording is not shown, but its folder is the last one used.
@@ -172,11 +177,13 @@ private slots:
         const QString none = other + "/none.tra";
         QFile(none).open(QIODevice::WriteOnly);
         m.prompts.fileNames.push_back(none);
-        m.w->ac_open->trigger();
-        m.w->ac_start->trigger();  // no port behind the slot: the save dialog is asked all the same
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
+        m.Find<QAction>("ac_start")->trigger();  // no port behind the slot: the save dialog is asked all the same
         QVERIFY(!m.w->Running());
         QVERIFY(m.prompts.asked.filter("save|").value(0).startsWith("save|Save|" + folder + "/01022009_1005|"));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QCOMPARE(m.prompts.asked.filter("open|").last(), "open|Open|" + other + "/Untitled|*.tra (*.tra);;*.enf (*.enf)");
     }
 

@@ -34,9 +34,9 @@ private slots:
         MainWindow m;
         m.Show();
         WhenShown(m.w.get(), "BtnOk");
-        m.w->ac_option->trigger();
+        m.Find<QAction>("ac_option")->trigger();
         QCOMPARE(m.w->options.randomWalkTime, 20.0f);
-        QCOMPARE(m.w->openFile.option.randomWalkTime, 20.0f);
+        QCOMPARE(m.w->View().openFile.option.randomWalkTime, 20.0f);
         TOptionPro saved;
         saved.fileName = m.Settings();
         saved.Load();
@@ -48,7 +48,7 @@ private slots:
         m.Show();
         m.prompts.answers.push_back(QMessageBox::Cancel);  // "save the changes?" - no
         WhenShown(m.w.get(), "BtnCancel");
-        m.w->ac_option->trigger();
+        m.Find<QAction>("ac_option")->trigger();
         QCOMPARE(m.w->options.randomWalkTime, 10.0f);
         TOptionPro saved;
         saved.fileName = m.Settings();

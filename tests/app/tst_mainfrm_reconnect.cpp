@@ -38,7 +38,7 @@ QString StartRecording(MainWindow& m) {
     const QString file = QString::fromStdString(m.dir.File("run.tra"));
     m.prompts.fileNames.push_back(file);
     m.Show();
-    m.w->ac_start->trigger();
+    m.Find<QAction>("ac_start")->trigger();
     return file;
 }
 
@@ -75,7 +75,9 @@ private slots:
                  qPrintable(state->text()));
         QVERIFY(WaitUntil([&] { return m.Series(0).Count() > pointsWhileLost + 10; }));  // the chart goes on
 
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+
+        m.Loaded();
         const QString told = m.prompts.asked.filter("information|").join("\n");
         QVERIFY2(told.contains("interrupted 1 times") && told.contains("1 reconnects"), qPrintable(told));
         QVERIFY2(QRegularExpression(R"(\d+\.\d{3} s \(\d\d:\d\d:\d\d\) to \d+\.\d{3} s \(\d\d:\d\d:\d\d\): [12]\.\d{3} s)")
@@ -107,7 +109,8 @@ private slots:
         QVERIFY2(text.contains("): holding "), qPrintable(text));
         QVERIFY(style.contains("#c00000"));
         QVERIFY(WaitUntil([&] { return state->text().isEmpty(); }, 4000));  // written again
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
         QVERIFY2(m.prompts.asked.filter("error|").isEmpty(), qPrintable(m.prompts.asked.join("\n")));
         RecordingInfo info;
         QVERIFY(ReadRecordingInfo(file.toStdString(), info));
@@ -121,12 +124,13 @@ private slots:
         MainWindow m;
         WriteSettings(m.Settings(), FastRun);
         m.Show();
-        m.w->ac_start->trigger();
+        m.Find<QAction>("ac_start")->trigger();
         QLabel* state = m.Find<QLabel>("statusState");
         QVERIFY(WaitUntil([&] { return state->text().contains("No data from the device for 5 s"); }, 8000));
         QVERIFY(state->styleSheet().contains("#c06000"));
         QVERIFY(m.Text("statusCounters").contains(" 0.0 of "));
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
         QVERIFY2(m.prompts.asked.contains("information|Message|No sample received (no bytes at all from the device)."),
                  qPrintable(m.prompts.asked.join("\n")));
     }

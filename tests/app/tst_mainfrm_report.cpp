@@ -27,20 +27,21 @@ class TestMainFrmReport : public QObject {
         const std::string run = m.dir.File("run.tra");
         WriteSimRecording(run, 600, 10, SimSignalConfig());
         m.prompts.fileNames.push_back(QString::fromStdString(run));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
     }
 
 private slots:
     void reportOfTheShownRecordingRemembersItsLimits() {
         MainWindow m;
         Open(m);
-        QVERIFY(m.w->ac_report->isEnabled());
+        QVERIFY(m.Find<QAction>("ac_report")->isEnabled());
 
         const QString limits = QString::fromStdString(
             Limits(m, "limits.json", R"({"limits": [{"quantity": "temperature", "min": 15, "max": 35}]})"));
         const QString pdf = QString::fromStdString(m.dir.File("out.pdf"));
         m.prompts.fileNames = {limits, QString(), pdf};  // no procedure result attached
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QVERIFY(m.prompts.asked.filter("save|Save report|").first().contains("run-report.pdf"));
         QCOMPARE(m.prompts.asked.last(), QStringLiteral("information|Report|%1\nPASS").arg(pdf));
@@ -51,7 +52,7 @@ private slots:
         // The next report proposes the same limits; a broken file is told, not written.
         const QString broken = QString::fromStdString(Limits(m, "broken.json", "{\"limits\": [\n {\"quantity\": 1}]}"));
         m.prompts.fileNames = {broken, QString(), pdf};
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QVERIFY(m.prompts.asked.filter("open|Limits file|").last().contains("|" + limits + "|"));
         QVERIFY(m.prompts.asked.last().startsWith("error|"));
@@ -68,11 +69,11 @@ private slots:
             R"({"format": "velmora-procedure", "procedure": "scalefactor", "axes": {"z": {"scaleFactorPpm": 12.5}}})"));
         const QString pdf = QString::fromStdString(m.dir.File("out.pdf"));
         m.prompts.fileNames = {limits, QString(), pdf};
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QCOMPARE(m.prompts.asked.last(), QStringLiteral("information|Report|%1\nINCONCLUSIVE").arg(pdf));
         m.prompts.fileNames = {limits, result, pdf};
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QCOMPARE(m.prompts.asked.last(), QStringLiteral("information|Report|%1\nPASS").arg(pdf));
     }

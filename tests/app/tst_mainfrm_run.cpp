@@ -38,7 +38,7 @@ bool StartRun(MainWindow& m, const std::string& name, QString* file = nullptr) {
     if (!path.isEmpty()) m.prompts.fileNames.push_back(path);
     if (file != nullptr) *file = path;
     m.Show();
-    m.w->ac_start->trigger();
+    m.Find<QAction>("ac_start")->trigger();
     return WaitUntil([&] { return m.Series(0).Count() > 5; });
 }
 
@@ -68,15 +68,15 @@ private slots:
         const QString file = QString::fromStdString(m.dir.File("run.tra"));
         m.prompts.fileNames.push_back(file);
         m.Show(QString(), [](TMainFrm& w) { w.SetClock([] { return QDateTime(QDate(2009, 2, 1), QTime(10, 5)); }); });
-        m.w->ac_start->trigger();
+        m.Find<QAction>("ac_start")->trigger();
         QCOMPARE(m.prompts.asked.value(0), "save|Save|01022009_1005|*.tra (*.tra)");
         QVERIFY(m.w->Running());
         QCOMPARE(m.w->windowTitle(), "Velmora - " + file);
 
         // The running state of the enable table; the menu bar is gone.
-        for (QAction* a : {m.w->ac_open, m.w->ac_print, m.w->ac_export, m.w->ac_start, m.w->ac_option, m.w->ac_calc})
+        for (QAction* a : {m.Find<QAction>("ac_open"), m.Find<QAction>("ac_print"), m.Find<QAction>("ac_export"), m.Find<QAction>("ac_start"), m.Find<QAction>("ac_option"), m.Find<QAction>("ac_calc")})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        for (QAction* a : {m.w->ac_stop, m.w->ac_exit, m.w->ac_about, m.w->ac_shell})
+        for (QAction* a : {m.Find<QAction>("ac_stop"), m.Find<QAction>("ac_exit"), m.Find<QAction>("ac_about"), m.Find<QAction>("ac_shell")})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         for (const char* name : {"change_port", "change_sam", "e_mean", "BtnApMean"})
             QVERIFY2(!m.Find(name)->isEnabled(), name);
@@ -92,14 +92,16 @@ private slots:
         QVERIFY(m.Series(5).Count() >= m.Series(0).Count() - 1);
         QVERIFY(WaitUntil([&] { return m.Text("statusCounters").startsWith("Samples "); }));
 
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+
+        m.Loaded();
         QVERIFY(!m.w->Running());
         QVERIFY(!m.w->menuBar()->isHidden());
         const std::size_t records = RecordsIn(file.toStdString());
         QVERIFY(records > 20);
         QCOMPARE(m.Series(0).Count(), records);  // every record, read after the worker closed the file
-        QCOMPARE(m.w->shownFile, file);
-        QVERIFY(m.w->ac_calc->isEnabled() && m.w->ac_export->isEnabled() && m.w->ac_print->isEnabled());
+        QCOMPARE(m.w->View().shownFile, file);
+        QVERIFY(m.Find<QAction>("ac_calc")->isEnabled() && m.Find<QAction>("ac_export")->isEnabled() && m.Find<QAction>("ac_print")->isEnabled());
         QVERIFY(!m.Find<QCheckBox>("ch_temp")->isHidden());
         QVERIFY(m.w->Chart().ZoomAllowed());
         QVERIFY(m.Text("statusCounters").startsWith(QString::number(records) + " records"));
@@ -117,10 +119,11 @@ private slots:
         const QString file = QString::fromStdString(m.dir.File("run.tra"));
         m.prompts.fileNames.push_back(file);
         m.Show();
-        m.w->ac_start->trigger();
+        m.Find<QAction>("ac_start")->trigger();
         QCOMPARE(m.Text("statusSerial"), "Run: serial SN-5");
         QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
         QCOMPARE(m.Text("statusSerial"), "Next run: serial SN-5");
 
         TRunSidecar run;
@@ -143,17 +146,19 @@ private slots:
         MainWindow m;
         QString first;
         QVERIFY(StartRun(m, "first.tra", &first));
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
         const auto firstBytes = ReadBytes(first.toStdString());
 
         // The second start is cancelled at the save dialog: no file, nothing shown afterwards.
-        m.w->ac_start->trigger();
+        m.Find<QAction>("ac_start")->trigger();
         QCOMPARE(m.w->windowTitle(), "Velmora - Untitled");
         QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
         QCOMPARE(m.Series(0).Count(), 0u);
         QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
-        QVERIFY(!m.w->ac_calc->isEnabled() && !m.w->ac_export->isEnabled() && !m.w->ac_print->isEnabled());
+        QVERIFY(!m.Find<QAction>("ac_calc")->isEnabled() && !m.Find<QAction>("ac_export")->isEnabled() && !m.Find<QAction>("ac_print")->isEnabled());
         QCOMPARE(ReadBytes(first.toStdString()), firstBytes);
         QCOMPARE(m.Text("l_x"), "0.00000");
     }
@@ -162,7 +167,8 @@ private slots:
         MainWindow m;
         // A folder that does not exist: the file cannot be created, every sample of the run is missing.
         QVERIFY(StartRun(m, "gone/run.tra"));
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
         QVERIFY(!m.w->Running());
         QVERIFY(m.prompts.asked.last().startsWith("error|"));
         QVERIFY(m.prompts.asked.last().contains("gone/run.tra"));
@@ -172,9 +178,11 @@ private slots:
         MainWindow m;
         QVERIFY(StartRun(m, ""));
         m.Find<QPushButton>("BtnDim")->click();
+        m.Loaded();
         QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 5; }));
         QCOMPARE(m.Find<QPushButton>("BtnDim")->text(), "°/h");
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
     }
 
     void closeDuringRun() {
@@ -192,12 +200,12 @@ private slots:
 
         m.prompts.answers.push_back(QMessageBox::Ok);
         QVERIFY(m.w->close());
-        QVERIFY(!m.w->threadDisp);  // the worker has ended
+        QVERIFY(!m.w->Run().threadDisp);  // the worker has ended
         RecordingInfo info;
         QVERIFY(ReadRecordingInfo(file.toStdString(), info));
         QVERIFY(info.records > 0);
         QCOMPARE(info.trailingBytes, 0u);  // the recording was closed whole
-        QCOMPARE(m.w->shownFile, QString());  // and not shown
+        QCOMPARE(m.w->View().shownFile, QString());  // and not shown
     }
 
     void regulationLaunchStopsTheRunFirst() {
@@ -214,9 +222,11 @@ private slots:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m.w->options.regulationPath = QFile::encodeName(program).toStdString();
 
-        m.w->ac_shell->trigger();
+        m.Find<QAction>("ac_shell")->trigger();
+
+        m.Loaded();
         QVERIFY(!m.w->Running());
-        QCOMPARE(m.w->shownFile, file);  // the run's recording is shown
+        QCOMPARE(m.w->View().shownFile, file);  // the run's recording is shown
         QCOMPARE(m.Series(0).Count(), RecordsIn(file.toStdString()));
         QVERIFY(WaitUntil([&] { return QFile::exists(calls); }));
         QFile out(calls);
@@ -240,14 +250,15 @@ private slots:
         const std::string shown = m.dir.File("shown.tra");
         WriteRecording(shown, 10, RampSamples(5, 10.0));
         m.prompts.fileNames.push_back(QString::fromStdString(shown));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QVERIFY(m.Text("statusCounters").startsWith("5 records"));
-        m.w->ac_start->trigger();
+        m.Find<QAction>("ac_start")->trigger();
         qputenv("VELMORA_PORTS", ports);
         QCOMPARE(m.Text("statusCounters"), QString());
         QVERIFY(m.prompts.asked.last().startsWith("error|Cannot open device"));
         QVERIFY(!m.w->Running());
-        QVERIFY(m.w->ac_start->isEnabled() && !m.w->ac_stop->isEnabled());
+        QVERIFY(m.Find<QAction>("ac_start")->isEnabled() && !m.Find<QAction>("ac_stop")->isEnabled());
         QVERIFY(!m.w->menuBar()->isHidden());
         QCOMPARE(m.w->windowTitle(), "Velmora - Untitled");
     }

@@ -52,8 +52,8 @@ private slots:
             o.displayTime = displayTime;
         });
         m.Show();
-        QTEST(m.w->chartStep, "chartStep");
-        QTEST(m.w->labelStep, "labelStep");
+        QTEST(m.w->Live().chartStep, "chartStep");
+        QTEST(m.w->Live().labelStep, "labelStep");
         QTEST(m.w->options.displayTime, "storedDisplayTime");
     }
 
@@ -78,12 +78,12 @@ private slots:
         QCOMPARE(m.Find<QLineEdit>("e_mean")->text(), "77");
         QVERIFY(m.Find<QComboBox>("change_port")->currentText().startsWith("COM3 \u2014 "));
         QCOMPARE(m.w->options.sampleRate, 30);
-        QCOMPARE(m.w->TimerDelay(), 33);
+        QCOMPARE(m.w->Run().TimerDelay(), 33);
         QCOMPARE(m.w->options.baud, uint8_t{5});  // outside the table: 115200
         // The idle state of the form.
-        QVERIFY(m.w->ac_open->isEnabled() && m.w->ac_start->isEnabled() && m.w->ac_option->isEnabled());
-        QVERIFY(!m.w->ac_print->isEnabled() && !m.w->ac_export->isEnabled() && !m.w->ac_stop->isEnabled() &&
-                !m.w->ac_calc->isEnabled());
+        QVERIFY(m.Find<QAction>("ac_open")->isEnabled() && m.Find<QAction>("ac_start")->isEnabled() && m.Find<QAction>("ac_option")->isEnabled());
+        QVERIFY(!m.Find<QAction>("ac_print")->isEnabled() && !m.Find<QAction>("ac_export")->isEnabled() && !m.Find<QAction>("ac_stop")->isEnabled() &&
+                !m.Find<QAction>("ac_calc")->isEnabled());
         QVERIFY(m.Find<QCheckBox>("ch_temp")->isHidden());
         QCOMPARE(m.Text("l_sz"), "0.000");
         QCOMPARE(m.Text("lab_time"), "0.0");
@@ -95,7 +95,7 @@ private slots:
         WriteSettings(m.Settings(), [](TOptionPro& o) { o.port = 12; });
         m.Show();
         QCOMPARE(m.Find<QComboBox>("change_port")->currentIndex(), 8);
-        QCOMPARE(m.w->runControl->Port().DeviceName(), PortSlotDevice(8));
+        QCOMPARE(m.w->Run().runControl->Port().DeviceName(), PortSlotDevice(8));
     }
 
     void sampleItems_data() {
@@ -115,7 +115,7 @@ private slots:
         sam->setCurrentIndex(item);
         emit sam->activated(item);
         QTEST(m.w->options.sampleRate, "rate");
-        QTEST(m.w->TimerDelay(), "delay");
+        QTEST(m.w->Run().TimerDelay(), "delay");
         TOptionPro stored;
         stored.fileName = m.Settings();
         stored.Load();
@@ -136,7 +136,7 @@ private slots:
         m.Show();
         m.Find<QSlider>("TrDisplay")->setValue(3600);
         QCOMPARE(m.Text("lab_display"), "Display, 3600 sec");
-        QTEST(m.w->chartStep, "chartStep");
+        QTEST(m.w->Live().chartStep, "chartStep");
         QCOMPARE(m.w->options.displayTime, 3600);
     }
 
@@ -181,21 +181,22 @@ private slots:
         m.w->options.displayTime = 10;
         m.w->options.quality = 2000;
         auto refresh = [&](double t) {
-            m.w->display.sample.time = static_cast<float>(t);
-            if (!m.w->firstSeen) {
-                m.w->firstSeen = true;
-                m.w->firstTime = t;
+            m.w->Live().display.sample.time = static_cast<float>(t);
+            if (!m.w->Live().firstSeen) {
+                m.w->Live().firstSeen = true;
+                m.w->Live().firstTime = t;
             }
-            m.w->AddChartPoints();
-            m.w->TrimChart();
+            m.w->Live().AddChartPoints();
+            m.w->Live().TrimChart();
         };
         for (int i = 1; i <= 300; ++i) refresh(i * 0.1);  // 30 s at 10 refreshes per second
         QCOMPARE(m.Series(0).Count(), 101u);
-        QCOMPARE(m.w->firstTime, m.Series(0).X(0));
-        QVERIFY(m.w->pointCount <= 2000);
+        QCOMPARE(m.w->Live().firstTime, m.Series(0).X(0));
+        QVERIFY(m.w->Live().pointCount <= 2000);
 
         // The unit switch empties the live chart while firstTime still names a removed point.
         m.Find<QPushButton>("BtnDim")->click();
+        m.Loaded();
         QCOMPARE(m.Series(0).Count(), 0u);
         refresh(30.1);
         QCOMPARE(m.Series(0).Count(), 1u);
@@ -209,12 +210,12 @@ private slots:
         m.Show();
         m.w->options.displayTime = 3600;
         m.w->options.quality = 2000;
-        m.w->firstSeen = true;
-        m.w->firstTime = 0.0;
+        m.w->Live().firstSeen = true;
+        m.w->Live().firstTime = 0.0;
         for (int i = 1; i <= 4000; ++i) {
-            m.w->display.sample.time = static_cast<float>(i);
-            m.w->AddChartPoints();
-            m.w->TrimChart();
+            m.w->Live().display.sample.time = static_cast<float>(i);
+            m.w->Live().AddChartPoints();
+            m.w->Live().TrimChart();
         }
         // The limit acts once the window has dropped a point (at 3601 s), with the count remembered
         // then; until the window drops the next one the chart grows again.
@@ -226,14 +227,14 @@ private slots:
         MainWindow m;
         WriteSettings(m.Settings(), [](TOptionPro& o) { o.quality = 6000; });  // labels every 10th refresh
         m.Show();
-        TThreadDisp& worker = *m.w->threadDisp;
+        TThreadDisp& worker = *m.w->Run().threadDisp;
         auto refresh = [&](float time, float rateX) {
             worker.ShowSample(TSample{time, rateX, 0.0f, 0.0f, 21.5f});
             m.w->IdleUpdate();
         };
         refresh(0.0f, 1.0f);  // no sample time: nothing moves
         QCOMPARE(m.Series(0).Count(), 0u);
-        QVERIFY(!m.w->firstSeen);
+        QVERIFY(!m.w->Live().firstSeen);
         QStringList times;
         for (int i = 1; i <= 25; ++i) {
             refresh(0.02f * i, 0.00123f);
@@ -251,6 +252,8 @@ private slots:
         QCOMPARE(m.Series(0).Count(), 25u);
 
         m.Find<QPushButton>("BtnDim")->click();  // no recording shown: the live chart empties
+
+        m.Loaded();
         QCOMPARE(m.Series(0).Count(), 0u);
         for (int i = 26; i <= 40; ++i) refresh(0.02f * i, 0.00123f);
         QCOMPARE(m.Series(0).Count(), 15u);
@@ -261,10 +264,10 @@ private slots:
         MainWindow m;
         WriteSettings(m.Settings(), [](TOptionPro& o) { o.quality = 6000; });
         m.Show();
-        QCOMPARE(m.w->labelStep, 10);
+        QCOMPARE(m.w->Live().labelStep, 10);
         QTimer::singleShot(0, m.w.get(), [&] { m.w->OptionForm->findChild<QPushButton*>("BtnOk")->click(); });
-        m.w->ac_option->trigger();
-        QCOMPARE(m.w->labelStep, 5);
+        m.Find<QAction>("ac_option")->trigger();
+        QCOMPARE(m.w->Live().labelStep, 5);
     }
 
     void settingsPlace() {
@@ -314,13 +317,15 @@ private slots:
         m.Show();
         m.w->options.regulationPath = QFile::encodeName(program).toStdString();
         m.Find<QComboBox>("change_port")->setCurrentIndex(2);
-        m.w->ac_shell->trigger();
+        m.Find<QAction>("ac_shell")->trigger();
+        m.Loaded();
         QVERIFY(Ended(other));
         QTRY_COMPARE(ReadLines(calls), (QStringList{"elsewhere", "2"}));
 
         // The instance this window started is closed before the next launch.
         m.Find<QComboBox>("change_port")->setCurrentIndex(0);
-        m.w->ac_shell->trigger();
+        m.Find<QAction>("ac_shell")->trigger();
+        m.Loaded();
         QTRY_COMPARE(ReadLines(calls), (QStringList{"elsewhere", "2", "0"}));
         QTRY_COMPARE(ProcessesRunning(program).size(), std::size_t{1});
         CloseAndWait(ProcessesRunning(program), std::chrono::seconds(3));
@@ -350,7 +355,8 @@ private slots:
         MainWindow m;
         m.Show();
         m.w->options.regulationPath.clear();
-        m.w->ac_shell->trigger();
+        m.Find<QAction>("ac_shell")->trigger();
+        m.Loaded();
         QVERIFY(m.prompts.asked.isEmpty());
     }
 

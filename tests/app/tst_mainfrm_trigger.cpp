@@ -46,12 +46,13 @@ private slots:
         const QString file = QString::fromStdString(m.dir.File("trigger.tra"));
         m.prompts.fileNames.push_back(file);
         m.Show();
-        m.w->ac_start->trigger();
+        m.Find<QAction>("ac_start")->trigger();
         QVERIFY(m.w->Running());
         QVERIFY(WaitUntil([&] { return m.Text("statusCounters").contains(" of 200 samples/s"); }));
         QVERIFY(m.Text("statusCounters").contains("implausible 0"));
         QVERIFY(WaitUntil([&] { return m.Series(0).Count() > 20; }));
-        m.w->ac_stop->trigger();
+        m.Find<QAction>("ac_stop")->trigger();
+        m.Loaded();
 
         RecordingInfo info;
         std::vector<TSample> samples;

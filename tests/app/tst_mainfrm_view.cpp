@@ -40,8 +40,8 @@ class TestMainFrmView : public QObject {
         m.Show(QString(), [&](TMainFrm& w) { w.SetPrinterSetup(&printer); });
         const std::string path = m.dir.File("run.tra");
         WriteRecording(path, 10, RampSamples(records, 10.0));
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
     }
 
 private slots:
@@ -59,14 +59,15 @@ private slots:
         const std::string path = m.dir.File(name.toStdString());
         WriteRecording(path, 10, ThreeRecords());
         m.prompts.fileNames.push_back(QString::fromStdString(path));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
 
         QVERIFY(m.prompts.asked.last().startsWith("open|Open|Untitled|"));
         QCOMPARE(m.w->windowTitle(), "Velmora - " + QString::fromStdString(path));
         QCOMPARE(m.w->Chart().Title(), QString::fromStdString(path));
         QVERIFY(m.w->Chart().TitleVisible());
         QVERIFY(m.w->Chart().ZoomAllowed());
-        QVERIFY(m.w->ac_calc->isEnabled() && m.w->ac_export->isEnabled() && m.w->ac_print->isEnabled());
+        QVERIFY(m.Find<QAction>("ac_calc")->isEnabled() && m.Find<QAction>("ac_export")->isEnabled() && m.Find<QAction>("ac_print")->isEnabled());
         QVERIFY(!m.Find<QCheckBox>("ch_temp")->isHidden());
         QCOMPARE(m.Series(0).Count(), 3u);
         QCOMPARE(m.Series(0).Y(1), 7200.0);  // deg/h
@@ -87,7 +88,8 @@ private slots:
         const QString path = QString::fromStdString(m.dir.File("run.tra"));
         WriteRecording(path.toStdString(), 10, ThreeRecords());
         m.prompts.fileNames.push_back(path);
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         const QString status = m.Text("statusCounters"), temperature = m.Text("lab_temp");
         QLocale::setDefault(QLocale::c());
         QCOMPARE(temperature, "21,3");
@@ -115,20 +117,23 @@ private slots:
         MainWindow m;
         m.Show();
         m.prompts.fileNames.push_back(QString::fromStdString(m.dir.File("missing.tra")));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QCOMPARE(m.w->windowTitle(), QString("Velmora"));
         QCOMPARE(m.Series(0).Count(), 0u);
-        QVERIFY(!m.w->ac_print->isEnabled());
+        QVERIFY(!m.Find<QAction>("ac_print")->isEnabled());
         QCOMPARE(m.prompts.asked.filter("error|").size(), 1);
 
         // After a recording was shown: the view stays as it was, the reason is told.
         const QString good = QString::fromStdString(m.dir.File("run.tra"));
         WriteRecording(good.toStdString(), 10, ThreeRecords());
         m.prompts.fileNames.push_back(good);
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QVERIFY(m.Text("statusCounters").startsWith("3 records"));
         m.prompts.fileNames.push_back(QString::fromStdString(m.dir.File("missing.tra")));
-        m.w->ac_open->trigger();
+        m.Find<QAction>("ac_open")->trigger();
+        m.Loaded();
         QCOMPARE(m.w->windowTitle(), "Velmora - " + good);
         QCOMPARE(m.Series(0).Count(), 3u);
         QVERIFY(m.Text("statusCounters").startsWith("3 records"));
@@ -140,20 +145,24 @@ private slots:
         m.Show();
         const std::string path = m.dir.File("run.tra");
         WriteRecording(path, 10, ThreeRecords());
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::CommandLine);
-        m.w->ac_print->setEnabled(false);  // the switch must leave it as it is
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::CommandLine);
+        m.Find<QAction>("ac_print")->setEnabled(false);  // the switch must leave it as it is
 
         m.Find<QPushButton>("BtnDim")->click();
+
+        m.Loaded();
         QCOMPARE(m.Series(0).Y(0), 1.0);
         QCOMPARE(m.Text("l_ax"), "2.0000000");
         QCOMPARE(m.Find<QPushButton>("BtnDim")->text(), "°/h");
         QCOMPARE(m.Find<QCheckBox>("ch_ay")->text(), "Average rate Y, °/sec");
         QCOMPARE(m.Text("lab_rz"), "RMS Z, °/sec");
         QCOMPARE(m.w->Chart().Left().Title(), "Rate, °/sec");
-        QVERIFY(!m.w->ac_print->isEnabled());
+        QVERIFY(!m.Find<QAction>("ac_print")->isEnabled());
 
         m.Find<QPushButton>("BtnDim")->click();
+
+        m.Loaded();
         QCOMPARE(m.Series(0).Y(0), 3600.0);
         QCOMPARE(m.Find<QCheckBox>("ch_x")->text(), "Rate X, °/h");
     }
@@ -167,13 +176,14 @@ private slots:
         for (std::size_t i = 0; i < s.size(); ++i) s[i].rateX = i < 100 ? 0.0f : 1.0f;
         const std::string path = m.dir.File("step.tra");
         WriteRecording(path, 10, s);
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         QVERIFY(m.Series(3).Y(250) < 3600.0 * 0.7);
         m.w->setWindowTitle("kept");
 
         m.Find<QLineEdit>("e_mean")->setText("10");
         m.Find<QPushButton>("BtnApMean")->click();
+        m.Loaded();
         QCOMPARE(m.w->options.meanTime, 10);
         QCOMPARE(m.Series(3).Y(250), 3600.0);
         QCOMPARE(m.w->windowTitle(), QString("kept"));
@@ -196,6 +206,7 @@ private slots:
         m.w->options.meanTime = 20;
         m.Find<QLineEdit>("e_mean")->setText(typed);
         m.Find<QPushButton>("BtnApMean")->click();
+        m.Loaded();
         QCOMPARE(m.Find<QLineEdit>("e_mean")->text(), "50");
         QCOMPARE(m.w->options.meanTime, 50);
     }
@@ -205,6 +216,7 @@ private slots:
         m.Show();
         m.Find<QLineEdit>("e_mean")->setText("abc");
         m.Find<QPushButton>("BtnApMean")->click();
+        m.Loaded();
         QCOMPARE(m.prompts.asked.last(), "error|'abc' is not a valid integer value");
         QCOMPARE(m.w->options.meanTime, 50);
     }
@@ -216,8 +228,8 @@ private slots:
         std::vector<TSample> s(10);
         for (int i = 0; i < 10; ++i) s[i] = TSample{float(i + 1), float(i + 1) / 3600.0f, 0.0f, 0.0f, 20.0f};
         WriteRecording(path, 1, s);
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
 
         // Times 4, 5, 6 (both ends included): rate X 4, 5, 6 deg/h.
         m.w->Chart().Zoom(4.0, 6.0, -100.0, 100.0);
@@ -255,8 +267,8 @@ private slots:
         const std::string path = m.dir.File("ramp.tra");
         WriteRecording(path, 10, RampSamples(1000, 10.0));
         m.Find<QCheckBox>("ch_x")->setChecked(true);
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         const double fullMax = m.w->Chart().Bottom().Maximum();
         drag(a, b);
         QCOMPARE(zooms, 1);
@@ -284,7 +296,7 @@ private slots:
         QFETCH(bool, zoomed);
         MainWindow m;
         m.Show();
-        QAction* action = calculation ? m.w->ac_calc : m.w->ac_export;
+        QAction* action = calculation ? m.Find<QAction>("ac_calc") : m.Find<QAction>("ac_export");
         bool opened = false;
         QPoint dialogCentre;
         auto answer = [&] { QTimer::singleShot(0, [&] {
@@ -301,8 +313,8 @@ private slots:
 
         const std::string path = m.dir.File("run.tra");
         WriteRecording(path, 25, RampSamples(100, 25.0));
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         if (zoomed) m.w->Chart().Zoom(1.0, 2.0, -1e6, 1e6);
         m.w->move(300, 200);  // away from the desktop's centre, where a dialog of its own would land
         answer();
@@ -325,29 +337,41 @@ private slots:
             check(*m.w->ExportFrm);
     }
 
-    void gaugeMovesWhileLoading() {
+    // The load runs off the UI thread: its gauge is laid out in the toolbar while the window goes on
+    // answering, and goes when the recording is shown.
+    void gaugeShownWhileLoading() {
         MainWindow m;
         m.Show();
-        const std::string path = m.dir.File("thousand.tra");
-        WriteRecording(path, 10, RampSamples(1000, 10.0));
+        const std::string path = m.dir.File("long.tra");
+        WriteRecording(path, 125, RampSamples(400000, 125.0));
         auto* gauge = m.Find<QProgressBar>("CGauge1");
-        QVector<int> values;
-        bool shownWhileLoading = false;
-        QObject::connect(gauge, &QProgressBar::valueChanged, [&](int v) {
-            values << v;
-            // Visible where the user looks: laid out in the toolbar, with a width of its own.
-            shownWhileLoading = shownWhileLoading || (gauge->isVisible() && gauge->width() > 10 &&
-                                                      gauge->parentWidget()->rect().contains(gauge->geometry()));
-        });
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
-        QVERIFY(shownWhileLoading);
-        QVERIFY(!gauge->isVisible());
+        m.w->View().shownFile = QString::fromStdString(path);
+        QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        QVERIFY(m.w->Loading());
+        QCoreApplication::processEvents();  // the window answers while it loads
+        QVERIFY(gauge->isVisible() && gauge->width() > 10 &&
+                gauge->parentWidget()->rect().contains(gauge->geometry()));
         QCOMPARE(gauge->maximum(), 1000);
-        // 0 at the start, then every tenth record: about 100 moves whatever the file's length.
-        QCOMPARE(values.size(), 101);
-        QCOMPARE(values.first(), 0);
-        QCOMPARE(values.last(), 1000);
+        QVERIFY(m.Loaded());
+        QVERIFY(!gauge->isVisible());
+        QCOMPARE(m.Series(0).Count(), 400000u);
+    }
+
+    // What the user does during a load wins: a second file opened, or Start, drops the first load.
+    void loadGivesWayToTheUser() {
+        MainWindow m;
+        m.Show();
+        const std::string big = m.dir.File("big.tra"), small = m.dir.File("small.tra");
+        WriteRecording(big, 125, RampSamples(400000, 125.0));
+        WriteRecording(small, 10, ThreeRecords());
+        m.w->View().shownFile = QString::fromStdString(big);
+        QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        m.w->View().shownFile = QString::fromStdString(small);
+        QVERIFY(m.ShowRecording(TMainFrm::ShowForm::Open));
+        QCOMPARE(m.Series(0).Count(), 3u);
+        QCOMPARE(m.w->windowTitle(), "Velmora - " + QString::fromStdString(small));
+        QVERIFY(m.Loaded());
+        QCOMPARE(m.Series(0).Count(), 3u);  // the first load's end never replaced it
     }
 
     void twoRecordsLeaveLabels() {
@@ -356,8 +380,8 @@ private slots:
         const std::string path = m.dir.File("two.tra");
         WriteRecording(path, 10, {TSample{0.1f, 1.0f, 1, 1, 20}, TSample{0.2f, 2.0f, 1, 1, 20}});
         m.Find<QLabel>("l_ax")->setText("before");
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         QCOMPARE(m.Series(0).Count(), 2u);
         QCOMPARE(m.Text("l_ax"), "before");
     }
@@ -371,7 +395,7 @@ private slots:
         QCOMPARE(m.prompts.asked.first(), "information||" + path);
         QCOMPARE(m.w->windowTitle(), "Velmora - " + path);
         QCOMPARE(m.Series(0).Count(), 3u);
-        QVERIFY(m.w->ac_print->isEnabled());
+        QVERIFY(m.Find<QAction>("ac_print")->isEnabled());
     }
 
     void shortTailIgnored() {
@@ -387,11 +411,11 @@ private slots:
         ShowForPrint(m, printer, m.dir.File("chart.pdf"), 5000);
 
         printer.answer = false;
-        m.w->ac_print->trigger();
+        m.Find<QAction>("ac_print")->trigger();
         QVERIFY(!QFile::exists(printer.path));
 
         printer.answer = true;
-        m.w->ac_print->trigger();
+        m.Find<QAction>("ac_print")->trigger();
         QFile pdf(printer.path);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray bytes = pdf.readAll();
@@ -404,7 +428,7 @@ private slots:
         QVERIFY(match.captured(1).toDouble() > match.captured(2).toDouble());
         // The printer's own orientation came back after the landscape page.
         printer.answer = false;
-        m.w->ac_print->trigger();
+        m.Find<QAction>("ac_print")->trigger();
         QCOMPARE(printer.orientationSeen, QPageLayout::Portrait);
         QCOMPARE(QString::fromLatin1(bytes).count("/Type /Page\n") + QString::fromLatin1(bytes).count("/Type /Page\r"),
                  1);
@@ -416,7 +440,7 @@ private slots:
         ShowForPrint(m, printer, m.dir.File("no-such-dir/chart.pdf"), 50);
         m.prompts.asked.clear();
 
-        m.w->ac_print->trigger();
+        m.Find<QAction>("ac_print")->trigger();
         QCOMPARE(m.prompts.asked, QStringList{"error|Cannot print to " + printer.path});
     }
 };

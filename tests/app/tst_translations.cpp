@@ -280,11 +280,12 @@ private slots:
         m.Show();
         Verify(m.w.get());
         // A recording on the chart, in both units: the status line, the chart and the captions change.
-        m.w->shownFile = Recording();
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
-        QVERIFY(m.w->openFile.loaded);
+        m.w->View().shownFile = Recording();
+        m.ShowRecording(TMainFrm::ShowForm::Open);
+        QVERIFY(m.w->View().openFile.loaded);
         Verify(m.w.get(), {Recording()});
         m.Find<QPushButton>("BtnDim")->click();
+        m.Loaded();
         Verify(m.w.get(), {Recording()});
     }
 
@@ -295,27 +296,27 @@ private slots:
         m.Show();
         const std::string notes = dir.File("notes.tra");
         std::ofstream(notes) << "not a recording at all\n";
-        m.w->shownFile = QString::fromStdString(notes);
-        QVERIFY(!m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        m.w->View().shownFile = QString::fromStdString(notes);
+        QVERIFY(!m.ShowRecording(TMainFrm::ShowForm::Open));
         QVERIFY(m.prompts.asked.last().startsWith(QStringLiteral("error|")));
 
-        m.w->shownFile = Recording();
-        QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        m.w->View().shownFile = Recording();
+        QVERIFY(m.ShowRecording(TMainFrm::ShowForm::Open));
         const std::string limits = dir.File("limits.json");
         std::ofstream(limits) << R"({"limits": [{"quantity": "temperature", "min": -1000, "max": 1000}]})";
         const QString pdf = QString::fromStdString(dir.File("run-report.pdf"));
         m.prompts.fileNames = {QString::fromStdString(limits), QString(), pdf};  // no procedure result attached
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QVERIFY(m.prompts.asked.last().startsWith(QStringLiteral("information|")));
         m.prompts.fileNames = {QString::fromStdString(dir.File("none.json")), QString(), pdf};
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QVERIFY(m.prompts.asked.last().startsWith(QStringLiteral("error|")));
         const std::string refused = dir.File("refused.json");
         std::ofstream(refused) << "{\"limits\": [\n {\"quantity\": \"temperature\", \"max_abs\": -1}]}";
         m.prompts.fileNames = {QString::fromStdString(refused), QString(), pdf};
-        m.w->ac_report->trigger();
+        m.Find<QAction>("ac_report")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m.w->ReportRunning(), 30000);
         QVERIFY(m.prompts.asked.last().contains(QStringLiteral("max_abs")));
         VerifyPrompts(m.prompts, {QString::fromStdString(notes), QString::fromStdString(limits),

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <memory>
 
+#include "app/LiveDisplay.h"
 #include "app/MainForm.h"
+#include "app/RunPresenter.h"
 #include "platform/gui/ChartAdapter.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
@@ -32,6 +34,7 @@ struct MainWindow {
         prepare(*w);
         w->show();
         QCoreApplication::processEvents();
+        Loaded();  // a recording named on the command line
     }
     void Show(const QString& tail = QString()) {
         Show(tail, [](TMainFrm&) {});
@@ -45,6 +48,12 @@ struct MainWindow {
     }
     QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
     ChartSeries& Series(int i) const { return w->Chart().Series(i); }
+
+    // A recording loads off the UI thread: these wait (bounded) until the load has ended.
+    bool Loaded(int timeoutMs = 10000) const;
+    bool ShowRecording(TMainFrm::ShowForm form) const {
+        return w->ShowRecording(form) && Loaded() && w->View().openFile.loaded;
+    }
 };
 
 // Runs the event loop as the program does, blocking between events, so that the idle refresh
@@ -60,6 +69,10 @@ bool WaitUntil(Predicate done, int timeoutMs = 10000) {
         loop.exec();
     }
     return true;
+}
+
+inline bool MainWindow::Loaded(int timeoutMs) const {
+    return WaitUntil([this] { return !w->Loading(); }, timeoutMs);
 }
 
 // Settings written through the program's own settings record.

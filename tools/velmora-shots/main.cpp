@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     window.show();
     Run(200);
     const QString out = QString::fromLocal8Bit(argv[2]);
-    window.ac_start->trigger();
+    window.findChild<QAction*>(QStringLiteral("ac_start"))->trigger();
     Run(12000);
     const bool live = window.grab().save(QDir(out).filePath("live-run.png"));
-    window.ac_stop->trigger();
+    window.findChild<QAction*>(QStringLiteral("ac_stop"))->trigger();
     Run(300);
     const bool shown = window.grab().save(QDir(out).filePath("recording.png"));
     sim.terminate();

@@ -12,7 +12,7 @@ void BackgroundTask::Control::Progress(double fraction) {
 }
 
 BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent), poll_(new QTimer(this)) {
-    // Polled rather than signalled from the worker: nothing the worker does can outlive the window.
+    // The bar follows by polling; the worker's end is also posted, so the completion comes at once.
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, &BackgroundTask::Poll);
 }
@@ -46,6 +46,8 @@ void BackgroundTask::Start(std::function<void(Control&)> work, std::function<voi
     worker_ = std::thread([this, control, work = std::move(work)] {
         work(*control);
         ended_.store(true, std::memory_order_release);
+        // The completion at once rather than at the next poll; an object gone meanwhile drops it.
+        QMetaObject::invokeMethod(this, &BackgroundTask::Poll, Qt::QueuedConnection);
     });
     poll_->start();
 }
@@ -64,6 +66,7 @@ void BackgroundTask::Stop() {
 }
 
 void BackgroundTask::Poll() {
+    if (!worker_.joinable()) return;  // stopped, or completed by an earlier call
     if (bar_ != nullptr && control_) bar_->setValue(control_->Permille());
     if (!ended_.load(std::memory_order_acquire)) return;
     poll_->stop();

@@ -367,20 +367,20 @@ private slots:
         QAction* allan = m.Find<QAction>("ac_allan");
         QCOMPARE(allan->text(), QString("Allan deviation"));
         QMenu* working = nullptr;
-        for (QAction* a : m.w->MainMenu1->actions())
+        for (QAction* a : m.w->menuBar()->actions())
             if (a->text() == "Working") working = a->menu();
         QVERIFY(working != nullptr);
         const QList<QAction*> items = working->actions();
-        QCOMPARE(items.indexOf(allan), items.indexOf(m.w->ac_calc) + 1);
-        QVERIFY(m.w->ToolBar1->actions().contains(allan));
+        QCOMPARE(items.indexOf(allan), items.indexOf(m.Find<QAction>("ac_calc")) + 1);
+        QVERIFY(m.w->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->actions().contains(allan));
 
-        QVERIFY(!m.w->ac_calc->isEnabled());
+        QVERIFY(!m.Find<QAction>("ac_calc")->isEnabled());
         QVERIFY(!allan->isEnabled());
         const std::string path = m.dir.File("run.tra");
         test::WriteRecording(path, 10, test::RampSamples(200, 10.0));
-        m.w->shownFile = QString::fromStdString(path);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
-        QVERIFY(m.w->ac_calc->isEnabled());
+        m.w->View().shownFile = QString::fromStdString(path);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
+        QVERIFY(m.Find<QAction>("ac_calc")->isEnabled());
         QVERIFY(allan->isEnabled());
 
         // The dialog opens modally on the shown file over the chart's visible range.
@@ -401,12 +401,12 @@ private slots:
         // Every series was hidden: the range is the one the chart shows once rate X is drawn.
         const double shownMin = m.w->Chart().Bottom().Minimum(), shownMax = m.w->Chart().Bottom().Maximum();
         QCOMPARE(shownMin, double(0.1f));
-        QCOMPARE(file, m.w->shownFile);
+        QCOMPARE(file, m.w->View().shownFile);
         QCOMPARE(beg, shownMin);
         QCOMPARE(end, shownMax);
         QVERIFY(m.prompts.asked.filter("error|").isEmpty());
 
-        m.w->ac_calc->setEnabled(false);
+        m.Find<QAction>("ac_calc")->setEnabled(false);
         QVERIFY(!allan->isEnabled());
     }
 };

@@ -262,12 +262,12 @@ private slots:
         m.Show();
         QAction* procedures = m.Find<QAction>("ac_procedures");
         QMenu* working = nullptr;
-        for (QAction* a : m.w->MainMenu1->actions())
+        for (QAction* a : m.w->menuBar()->actions())
             if (a->text() == "Working") working = a->menu();
         QVERIFY(working != nullptr && working->actions().contains(procedures));
         QVERIFY(!procedures->isEnabled());
-        m.w->shownFile = warm;
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = warm;
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         QVERIFY(procedures->isEnabled());
         QString shown;
         QTimer::singleShot(0, [&] {

@@ -77,7 +77,7 @@ private slots:
                 d.e_latitude->setText(LocaleNum("55.75"));
                 d.e_notes->setPlainText(notes);
             });
-            m.w->ac_runinfo->trigger();
+            m.Find<QAction>("ac_runinfo")->trigger();
             QCOMPARE(m.Text("statusSerial"), "Next run: serial SN-0042");
 
             // A second window, as the next start of the program, reads them back.
@@ -86,7 +86,7 @@ private slots:
                                 RunInfoPath(QString::fromStdString(next.Settings()))));
             next.Show();
             QCOMPARE(next.Text("statusSerial"), "Next run: serial SN-0042");
-            const TRunInfo got = next.w->runInfo;
+            const TRunInfo got = next.w->Run().runInfo;
             QCOMPARE(QString::fromStdString(got.device.model), "FOG-3");
             QCOMPARE(QString::fromStdString(got.device.firmware), "2.1");
             QCOMPARE(QString::fromUtf8(got.test.operatorName.c_str()), "Jürgen \"J\" Ødegård");
@@ -105,8 +105,8 @@ private slots:
                 d->e_serial->setText(QStringLiteral("other"));
                 Child<QPushButton>(d, "BtnCancel")->click();
             });
-            next.w->ac_runinfo->trigger();
-            QCOMPARE(QString::fromStdString(next.w->runInfo.device.serial), "SN-0042");
+            next.Find<QAction>("ac_runinfo")->trigger();
+            QCOMPARE(QString::fromStdString(next.w->Run().runInfo.device.serial), "SN-0042");
         }
     }
 
@@ -135,14 +135,14 @@ private slots:
         WriteRecording(plain, 10, RampSamples(200, 10.0));
         WriteRunWithSidecar(run, "SN-77");
 
-        m.w->shownFile = QString::fromStdString(plain);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
-        QCOMPARE(m.w->windowTitle(), "Velmora - " + m.w->shownFile);  // as without sidecars
+        m.w->View().shownFile = QString::fromStdString(plain);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
+        QCOMPARE(m.w->windowTitle(), "Velmora - " + m.w->View().shownFile);  // as without sidecars
 
-        m.w->shownFile = QString::fromStdString(run);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
+        m.w->View().shownFile = QString::fromStdString(run);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
         QCOMPARE(m.w->windowTitle(),
-                 "Velmora - " + m.w->shownFile + " - serial SN-77, started 2026-12-22T07:03:00.123Z");
+                 "Velmora - " + m.w->View().shownFile + " - serial SN-77, started 2026-12-22T07:03:00.123Z");
     }
 
     void printCarriesTheIdentityLine() {
@@ -156,9 +156,9 @@ private slots:
         std::string hex, error;
         uint64_t size = 0;
         QVERIFY(Sha256File(run, hex, size, error));
-        m.w->shownFile = QString::fromStdString(run);
-        m.w->ShowRecording(TMainFrm::ShowForm::Open);
-        m.w->ac_print->trigger();
+        m.w->View().shownFile = QString::fromStdString(run);
+        m.ShowRecording(TMainFrm::ShowForm::Open);
+        m.Find<QAction>("ac_print")->trigger();
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")});

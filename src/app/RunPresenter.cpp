@@ -1,6 +1,6 @@
-// Run control: the settings applied to the toolbar, port and timer; Start and Stop in their order;
-// the regulation program.
+#include "app/RunPresenter.h"
 
+#include <QMainWindow>
 #include <QAction>
 #include <QDateTime>
 #include <QCheckBox>
@@ -15,7 +15,11 @@
 #include <QLabel>
 
 #include "app/DisplayRules.h"
+#include "app/LiveDisplay.h"
 #include "app/MainForm.h"
+#include "app/RecordedRunView.h"
+#include "app/forms/RunInfoFrm.h"
+#include "acquisition/ThreadDisp.h"
 #include "platform/PortSlots.h"
 #include "platform/RunControl.h"
 #include "platform/gui/ChartAdapter.h"
@@ -94,78 +98,86 @@ QString GapLine(const TRunGap& g) {
 
 }  // namespace
 
-void TMainFrm::CreateRunControl() {
+TRunPresenter::TRunPresenter(TMainContext& context, TLiveDisplay& live, TRecordedRunView& view)
+    : c_(context), live_(live), view_(view), regulation_(std::make_unique<RegulationLauncher>()) {
     threadDisp = std::make_unique<TThreadDisp>();
     runControl = std::make_unique<TRunControl>(*threadDisp);
     // The worker's flag alone would wait for the next event; a posted call wakes the loop, so the
     // display follows within one refresh interval.
-    threadDisp->SetNewValuesHook([this] { QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection); });
-    runControl->SetNoticeHook([this](const std::string& text) { statusBar()->showMessage(CoreText(text)); });
+    QMainWindow* window = &c_.window;
+    threadDisp->SetNewValuesHook([window] { QMetaObject::invokeMethod(window, [] {}, Qt::QueuedConnection); });
+    runControl->SetNoticeHook([this](const std::string& text) { c_.statusMessage(CoreText(text)); });
 }
 
-void TMainFrm::DestroyRunControl() {
+TRunPresenter::~TRunPresenter() { DestroyRunControl(); }
+
+void TRunPresenter::DestroyRunControl() {
     if (threadDisp) threadDisp->SetNewValuesHook(nullptr);
     runControl.reset();  // stops a run: the recording is complete and closed
     threadDisp.reset();  // ends the worker, in a run or not
 }
 
-int TMainFrm::TimerDelay() const { return TRunControl::TimerDelay(options.sampleRate); }
+int TRunPresenter::TimerDelay() const { return TRunControl::TimerDelay(c_.options.sampleRate); }
 
-bool TMainFrm::Running() const { return runControl && runControl->Running(); }
+bool TRunPresenter::Running() const { return runControl && runControl->Running(); }
 
-bool TMainFrm::FetchValues(TCurrentValues& values) {
+bool TRunPresenter::FetchValues(TCurrentValues& values) {
     if (!threadDisp || !threadDisp->HasNewValues()) return false;
     threadDisp->GetCurrentValues(values);
     return true;
 }
 
-void TMainFrm::ShowRunStatus() {
+void TRunPresenter::ShowRunStatus() {
     // The loop may block hundreds of times a second; the counters are read a few times a second.
     if (!Running() || (statusClock_.isValid() && statusClock_.elapsed() < 250)) return;
     statusClock_.start();
     const TRunCounters c = runControl->Counters();
-    statusCounters->setText(tr("Samples %1, bad CRC %2, implausible %3, stray bytes %4, %5 of %6 samples/s")
-                                .arg(c.samples)
-                                .arg(c.badFrames)
-                                .arg(c.implausible)
-                                .arg(c.strayBytes)
-                                .arg(LocaleFloatText(c.sampleRate, 10, 1))
-                                .arg(c.runRate));
+    c_.ui.statusCounters->setText(TMainFrm::tr("Samples %1, bad CRC %2, implausible %3, stray bytes %4, %5 of %6 samples/s")
+                                      .arg(c.samples)
+                                      .arg(c.badFrames)
+                                      .arg(c.implausible)
+                                      .arg(c.strayBytes)
+                                      .arg(LocaleFloatText(c.sampleRate, 10, 1))
+                                      .arg(c.runRate));
     const StateLine state = RunState(runControl->Link(), c, runControl->Disk());
-    statusState->setText(state.text);
-    statusState->setStyleSheet(state.colour.isEmpty() ? QString()
-                                                      : QStringLiteral("QLabel { color: %1; font-weight: bold; }")
-                                                            .arg(state.colour));
+    c_.ui.statusState->setText(state.text);
+    c_.ui.statusState->setStyleSheet(state.colour.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(state.colour));
 }
 
-void TMainFrm::TellRunEnd() {
+void TRunPresenter::TellRunEnd() {
     const std::vector<TRunGap> gaps = runControl->Gaps();
+    QLabel* statusState = c_.ui.statusState;
     statusState->setStyleSheet(QString());
     statusState->setText(gaps.empty() ? QString()
-                                      : tr("%1 gaps, %2 reconnects").arg(gaps.size()).arg(runControl->Reconnects()));
+                                      : TMainFrm::tr("%1 gaps, %2 reconnects").arg(gaps.size()).arg(runControl->Reconnects()));
     const std::string noSample = runControl->NoSampleReason();
     if (!noSample.empty()) {
-        prompts_.Information(this, tr("Message"),
-                             tr("No sample received (%1).").arg(CoreText(noSample)));
+        c_.prompts.Information(&c_.window, TMainFrm::tr("Message"),
+                               TMainFrm::tr("No sample received (%1).").arg(CoreText(noSample)));
         return;
     }
     if (gaps.empty()) return;
     QStringList lines;
     for (const TRunGap& g : gaps) lines << GapLine(g);
-    prompts_.Information(this, tr("Message"),
-                         tr("The run was interrupted %1 times (sample time, clock time); %2 reconnects:\n%3")
-                             .arg(gaps.size())
-                             .arg(runControl->Reconnects())
-                             .arg(lines.join(QLatin1Char('\n'))));
+    c_.prompts.Information(&c_.window, TMainFrm::tr("Message"),
+                           TMainFrm::tr("The run was interrupted %1 times (sample time, clock time); %2 reconnects:\n%3")
+                               .arg(gaps.size())
+                               .arg(runControl->Reconnects())
+                               .arg(lines.join(QLatin1Char('\n'))));
 }
 
-void TMainFrm::EndRunForClose() {
+void TRunPresenter::EndRunForClose() {
     runControl->Stop();
     DestroyRunControl();
 }
 
-void TMainFrm::ApplyOptions() {
+void TRunPresenter::ApplyOptions() {
     if (!runControl) return;  // the worker has ended with a confirmed close
+    QComboBox* change_port = c_.ui.change_port;
+    QComboBox* change_sam = c_.ui.change_sam;
+    TOptionPro& options = c_.options;
     change_port->setCurrentIndex(std::clamp<int>(options.port, 0, change_port->count() - 1));
     change_sam->setCurrentIndex(std::clamp<int>(options.sampleIndex, 0, change_sam->count() - 1));
     // Each slot names the device it opens (a detected port, or one of VELMORA_PORTS).
@@ -181,133 +193,146 @@ void TMainFrm::ApplyOptions() {
     runControl->ApplyOptions(options);  // port slot, speed (a baud index outside the table becomes 5), delay
     // The device is the one the list shows, also for a stored index outside the list.
     runControl->SetPortSlot(change_port->currentIndex());
-    chartStep = ApplyChartStep(options.quality, options.displayTime, chartStep);
+    live_.ApplyChartStep();
 }
 
-void TMainFrm::change_portChange(int index) {
+void TRunPresenter::change_portChange(int index) {
     if (!runControl) return;  // the worker has ended with a confirmed close
-    options.port = index;
-    change_port->setToolTip(change_port->itemText(index));
-    SaveOptions();
+    c_.options.port = index;
+    c_.ui.change_port->setToolTip(c_.ui.change_port->itemText(index));
+    c_.saveOptions();
     runControl->SetPortSlot(index);
 }
 
-void TMainFrm::change_samChange(int index) {
+void TRunPresenter::change_samChange(int index) {
     if (!runControl) return;  // the worker has ended with a confirmed close
-    options.sampleIndex = index;
-    options.sampleRate = change_sam->itemText(index).toInt();
-    SaveOptions();
-    runControl->SetSampleRate(options.sampleRate);
+    c_.options.sampleIndex = index;
+    c_.options.sampleRate = c_.ui.change_sam->itemText(index).toInt();
+    c_.saveOptions();
+    runControl->SetSampleRate(c_.options.sampleRate);
 }
 
-void TMainFrm::EnableControls(bool idle) {
-    for (QAction* a : {ac_open, ac_print, ac_export, ac_start, ac_option, ac_calc}) a->setEnabled(idle);
-    ac_stop->setEnabled(!idle);
-    for (QWidget* w : std::initializer_list<QWidget*>{change_port, change_sam, e_mean, BtnApMean})
+void TRunPresenter::EnableControls(bool idle) {
+    const TMainControls& ui = c_.ui;
+    for (QAction* a : {ui.ac_open, ui.ac_print, ui.ac_export, ui.ac_start, ui.ac_option, ui.ac_calc}) a->setEnabled(idle);
+    ui.ac_stop->setEnabled(!idle);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.change_port, ui.change_sam, ui.e_mean, ui.BtnApMean})
         w->setEnabled(idle);
-    ch_temp->setVisible(idle);
+    ui.ch_temp->setVisible(idle);
 }
 
-void TMainFrm::ac_startExecute() {
+void TRunPresenter::ac_startExecute() {
     if (!runControl) return;  // the worker has ended with a confirmed close
-    ClearSeries();
-    statusCounters->clear();  // the shown recording's figures go with it, also when the start fails
+    const TMainControls& ui = c_.ui;
+    view_.CancelLoad();
+    view_.ClearSeries();
+    ui.statusCounters->clear();  // the shown recording's figures go with it, also when the start fails
     started_ = false;
-    Chart1->SetTitle(QString());
-    Chart1->SetTitleVisible(false);
-    Chart1->SetZoomAllowed(false);
-    Chart1->Bottom().SetAutomatic(true);
-    Chart1->Left().SetAutomatic(true);
-    Chart1->Right().SetVisible(false);
-    ch_temp->setChecked(false);  // its handler also hides the temperature series
-    ch_temp->setVisible(false);
-    pointCount = 0;
-    firstTime = 0.0;
-    firstSeen = false;
-    chartCounter = 0;
-    labelCounter = 0;
-    const QString proposed = InDialogFolder(ProposedRecordName(clock_()));
-    if (openFile.loaded) openFile.Clear();
+    ChartAdapter* chart = ui.Chart1;
+    chart->SetTitle(QString());
+    chart->SetTitleVisible(false);
+    chart->SetZoomAllowed(false);
+    chart->Bottom().SetAutomatic(true);
+    chart->Left().SetAutomatic(true);
+    chart->Right().SetVisible(false);
+    ui.ch_temp->setChecked(false);  // its handler also hides the temperature series
+    ui.ch_temp->setVisible(false);
+    live_.Restart();
+    const QString proposed = view_.InDialogFolder(ProposedRecordName(c_.clock()));
+    if (view_.openFile.loaded) view_.openFile.Clear();
     recording = false;
     const QString chosen =
-        prompts_.SaveFileName(this, tr("Save"), proposed, QStringLiteral("*.tra (*.tra)"));
+        c_.prompts.SaveFileName(&c_.window, TMainFrm::tr("Save"), proposed, QStringLiteral("*.tra (*.tra)"));
     if (!chosen.isEmpty()) {
-        lastFolder_ = QFileInfo(chosen).absolutePath();
+        view_.RememberFolder(chosen);
         recordFile = chosen;
         if (QFileInfo(recordFile).suffix().isEmpty()) recordFile += QStringLiteral(".tra");
         recording = true;
-        setWindowTitle(QStringLiteral("Velmora - ") + recordFile);
+        c_.window.setWindowTitle(QStringLiteral("Velmora - ") + recordFile);
     } else {
-        setWindowTitle(tr("Velmora - Untitled"));
+        c_.window.setWindowTitle(TMainFrm::tr("Velmora - Untitled"));
     }
     // Hands the worker its settings and the file, opens the port (an error ends the start here,
     // with the window idle), builds the request and enables the timer last.
     runControl->SetRunInfo(runInfo);
     const bool started =
-        runControl->Start(options, recording ? QFile::encodeName(recordFile).toStdString() : std::string());
-    statusState->clear();
-    statusState->setStyleSheet(QString());
+        runControl->Start(c_.options, recording ? QFile::encodeName(recordFile).toStdString() : std::string());
+    ui.statusState->clear();
+    ui.statusState->setStyleSheet(QString());
     started_ = started;
     if (started) {
         EnableControls(false);
-        MainMenu1->setVisible(false);
+        ui.MainMenu1->setVisible(false);
         ShowRunSerial();
     } else {
         ac_stopExecute();
     }
 }
 
-void TMainFrm::ac_stopExecute() {
+void TRunPresenter::ac_stopExecute() {
     if (!runControl) return;  // the worker has ended with a confirmed close
+    const TMainControls& ui = c_.ui;
     const bool wasRunning = Running();  // not after a start whose port did not open
     // Timer off, then the worker (it returns once the recording is closed), then the port.
     runControl->Stop();
     const TRunCounters faults = runControl->Counters();
-    runFaults_ = started_ ? tr("bad CRC %1, stray bytes %2").arg(faults.badFrames).arg(faults.strayBytes)
-                          : QString();
-    display = TCurrentValues{};
-    UpdateLabels();
+    const QString runFaults =
+        started_ ? TMainFrm::tr("bad CRC %1, stray bytes %2").arg(faults.badFrames).arg(faults.strayBytes) : QString();
+    view_.SetRunFaults(runFaults);
+    live_.display = TCurrentValues{};
+    live_.UpdateLabels();
     EnableControls(true);
-    MainMenu1->setVisible(true);
-    ClearSeries();
+    ui.MainMenu1->setVisible(true);
+    view_.ClearSeries();
     if (recording) {
-        shownFile = recordFile;
-        ShowRecording(ShowForm::AfterRun);
+        view_.shownFile = recordFile;
+        view_.ShowRecording(TRecordedRunView::ShowForm::AfterRun);
         // The file may hold only part of the run (it could not be created, or the disk filled).
         const TWriterStatus disk = runControl->Disk();
         if (disk.lost > 0)
-            prompts_.Error(this, tr("The recording %1 could not be written completely: %2 samples are missing.")
-                                     .arg(recordFile)
-                                     .arg(disk.lost));
+            c_.prompts.Error(&c_.window,
+                             TMainFrm::tr("The recording %1 could not be written completely: %2 samples are missing.")
+                                 .arg(recordFile)
+                                 .arg(disk.lost));
         else if (threadDisp->RecordWriteFailed()) {
-            prompts_.Error(this, tr("The recording %1 could not be written completely: samples are missing.")
-                                     .arg(recordFile));
+            c_.prompts.Error(&c_.window, TMainFrm::tr("The recording %1 could not be written completely: samples are missing.")
+                                             .arg(recordFile));
         } else if (!runControl->SidecarError().empty()) {
             // The run's description beside it is as much part of the recording; one box for one cause.
-            prompts_.Error(this, tr("The run information of %1 could not be written: %2")
-                                     .arg(recordFile, QString::fromStdString(runControl->SidecarError())));
+            c_.prompts.Error(&c_.window, TMainFrm::tr("The run information of %1 could not be written: %2")
+                                             .arg(recordFile, QString::fromStdString(runControl->SidecarError())));
         }
     } else {
-        ac_calc->setEnabled(false);
-        ac_export->setEnabled(false);
-        ac_print->setEnabled(false);
-        ch_temp->setVisible(false);
-        if (!runFaults_.isEmpty())
-            statusCounters->setText(tr("Samples %1, %2").arg(faults.samples).arg(runFaults_));
+        ui.ac_calc->setEnabled(false);
+        ui.ac_export->setEnabled(false);
+        ui.ac_print->setEnabled(false);
+        ui.ch_temp->setVisible(false);
+        if (!runFaults.isEmpty())
+            ui.statusCounters->setText(TMainFrm::tr("Samples %1, %2").arg(faults.samples).arg(runFaults));
     }
-    Chart1->Bottom().SetAutomatic(true);
-    Chart1->Left().SetAutomatic(true);
-    Chart1->Redraw();
+    ui.Chart1->Bottom().SetAutomatic(true);
+    ui.Chart1->Left().SetAutomatic(true);
+    ui.Chart1->Redraw();
     if (wasRunning) TellRunEnd();
     ShowRunSerial();
 }
 
-void TMainFrm::ac_shellExecute() {
+void TRunPresenter::ac_shellExecute() {
     if (Running()) ac_stopExecute();
-    if (options.regulationPath.empty()) return;
+    if (c_.options.regulationPath.empty()) return;
     // Started directly with its arguments: a path with blanks or shell characters is only a path.
-    regulation_->Launch(QFile::decodeName(QByteArray::fromStdString(options.regulationPath)),
-                        change_port->currentIndex());
+    regulation_->Launch(QFile::decodeName(QByteArray::fromStdString(c_.options.regulationPath)),
+                        c_.ui.change_port->currentIndex());
+}
+
+void TRunPresenter::LoadRunInfoFile(const QString& settingsPath) {
+    runInfo = LoadRunInfo(RunInfoPath(settingsPath));
+    ShowRunSerial();
+}
+
+void TRunPresenter::ShowRunSerial() {
+    c_.ui.statusSerial->setText((Running() ? TMainFrm::tr("Run: %1") : TMainFrm::tr("Next run: %1"))
+                                    .arg(SerialText(runInfo.device.serial)));
 }
 
 }  // namespace velmora

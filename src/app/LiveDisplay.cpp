@@ -1,0 +1,214 @@
+#include "app/LiveDisplay.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "app/DisplayRules.h"
+#include "app/MainForm.h"
+#include "common/NumberText.h"
+#include "platform/gui/ChartAdapter.h"
+#include "platform/gui/LocaleNumbers.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kLiveSeries = 6;
+
+}  // namespace
+
+void TLiveDisplay::FirstShow() {
+    const TOptionPro& o = c_.options;
+    const uint8_t shows[kLiveSeries] = {o.showX, o.showY, o.showZ, o.showMeanX, o.showMeanY, o.showMeanZ};
+    QCheckBox* boxes[kLiveSeries] = {c_.ui.ch_x, c_.ui.ch_y, c_.ui.ch_z, c_.ui.ch_ax, c_.ui.ch_ay, c_.ui.ch_az};
+    for (int i = 0; i < kLiveSeries; ++i) boxes[i]->setChecked(shows[i] != 0);  // a changed box runs its handler
+
+    ShowAxisBounds();
+    c_.ui.e_mean->setText(QString::number(o.meanTime));
+    c_.ui.TrDisplay->setValue(ClampDisplayTime(o.displayTime));  // runs its handler only when it moves
+
+    for (int i = 0; i < kLiveSeries; ++i) c_.ui.Chart1->Series(i).SetActive(boxes[i]->isChecked());
+
+    degPerSec = false;
+    display = TCurrentValues{};
+    hourFactor = 3600.0;
+    Restart();
+    labelStep = FirstShowLabelStep(o.quality, labelStep);
+}
+
+void TLiveDisplay::Restart() {
+    pointCount = 0;
+    firstTime = 0.0;
+    firstSeen = false;
+    chartCounter = 0;
+    labelCounter = 0;
+}
+
+void TLiveDisplay::ShowNewValues() {
+    if (!degPerSec) {
+        display.sample.rateX = static_cast<float>(display.sample.rateX * hourFactor);
+        display.sample.rateY = static_cast<float>(display.sample.rateY * hourFactor);
+        display.sample.rateZ = static_cast<float>(display.sample.rateZ * hourFactor);
+        display.averageX *= hourFactor;
+        display.averageY *= hourFactor;
+        display.averageZ *= hourFactor;
+        display.rmsX *= hourFactor;
+        display.rmsY *= hourFactor;
+        display.rmsZ *= hourFactor;
+    }
+    const double time = display.sample.time;
+    if (time == 0.0 || std::isnan(time)) return;
+    if (!firstSeen) {
+        firstSeen = true;
+        firstTime = time;
+    }
+    if (chartCounter >= chartStep) {
+        AddChartPoints();
+        c_.ui.Chart1->Bottom().SetRange(time - c_.options.displayTime, time);
+        TrimChart();
+        chartCounter = 0;
+        c_.ui.Chart1->Redraw();
+    }
+    ++chartCounter;
+    if (labelCounter >= labelStep) {
+        UpdateLabels();
+        labelCounter = 0;
+    }
+    ++labelCounter;
+}
+
+void TLiveDisplay::UpdateLabels() {
+    const int d = degPerSec ? 7 : 5;
+    const char sep = LocaleDecimalSeparator();
+    auto text = [&](double v, int precision, int decimals) {
+        return QString::fromStdString(FloatText(v, precision, decimals, sep));
+    };
+    const TMainControls& ui = c_.ui;
+    ui.l_x->setText(text(display.sample.rateX, 14, d));
+    ui.l_y->setText(text(display.sample.rateY, 14, d));
+    ui.l_z->setText(text(display.sample.rateZ, 14, d));
+    ui.l_ax->setText(text(display.averageX, 14, d));
+    ui.l_ay->setText(text(display.averageY, 14, d));
+    ui.l_az->setText(text(display.averageZ, 14, d));
+    ui.l_sx->setText(text(display.rmsX, 14, d));
+    ui.l_sy->setText(text(display.rmsY, 14, d));
+    ui.l_sz->setText(text(display.rmsZ, 14, d));
+    ui.lab_temp->setText(text(display.sample.temperature, 10, 1));
+    ui.lab_time->setText(text(display.sample.time, 10, 3));
+}
+
+void TLiveDisplay::AddChartPoints() {
+    const double x = display.sample.time;
+    const double y[kLiveSeries] = {display.sample.rateX, display.sample.rateY, display.sample.rateZ,
+                                   display.averageX,     display.averageY,     display.averageZ};
+    for (int i = 0; i < kLiveSeries; ++i) c_.ui.Chart1->Series(i).Add(x, y[i]);
+}
+
+void TLiveDisplay::TrimChart() {
+    const double time = display.sample.time;
+    ChartSeries& first = c_.ui.Chart1->Series(0);
+    auto removeFirst = [&] {
+        for (int i = 0; i < kLiveSeries; ++i) c_.ui.Chart1->Series(i).DeleteFirst();
+        firstTime = first.X(0);
+        pointCount = static_cast<int32_t>(first.Count());
+    };
+    // The last point always stays: after a unit switch emptied the chart, firstTime still names a
+    // removed point, and the chart must go on filling from the new one.
+    while (time - firstTime > c_.options.displayTime) {
+        if (first.Count() <= 1) {
+            firstTime = first.Count() == 1 ? first.X(0) : time;
+            break;
+        }
+        removeFirst();
+    }
+    while (pointCount > c_.options.quality && first.Count() > 1) removeFirst();
+}
+
+void TLiveDisplay::ShowAxisBounds() {
+    c_.ui.e_max->setText(LocaleFloatText(c_.options.axisMax, 10, 6));
+    c_.ui.e_min->setText(LocaleFloatText(c_.options.axisMin, 10, 6));
+}
+
+void TLiveDisplay::SetSeriesCaptions() {
+    const QString unit = degPerSec ? TMainFrm::tr("°/sec") : TMainFrm::tr("°/h");
+    c_.ui.BtnDim->setText(degPerSec ? TMainFrm::tr("°/h") : TMainFrm::tr("°/sec"));
+    const char axes[3] = {'X', 'Y', 'Z'};
+    QCheckBox* rates[3] = {c_.ui.ch_x, c_.ui.ch_y, c_.ui.ch_z};
+    QCheckBox* means[3] = {c_.ui.ch_ax, c_.ui.ch_ay, c_.ui.ch_az};
+    QLabel* rms[3] = {c_.ui.lab_rx, c_.ui.lab_ry, c_.ui.lab_rz};
+    for (int i = 0; i < 3; ++i) {
+        const QChar axis = QLatin1Char(axes[i]);
+        rates[i]->setText(TMainFrm::tr("Rate %1, %2").arg(axis).arg(unit));
+        means[i]->setText(TMainFrm::tr("Average rate %1, %2").arg(axis).arg(unit));
+        rms[i]->setText(TMainFrm::tr("RMS %1, %2").arg(axis).arg(unit));
+    }
+    c_.ui.Chart1->Left().SetTitle(TMainFrm::tr("Rate, %1").arg(unit));
+}
+
+void TLiveDisplay::ApplyChartStep() {
+    chartStep = velmora::ApplyChartStep(c_.options.quality, c_.options.displayTime, chartStep);
+}
+
+void TLiveDisplay::DialogApplied() { labelStep = DialogLabelStep(c_.options.quality, labelStep); }
+
+void TLiveDisplay::SeriesBoxClick(int series) {
+    QCheckBox* boxes[kLiveSeries] = {c_.ui.ch_x, c_.ui.ch_y, c_.ui.ch_z, c_.ui.ch_ax, c_.ui.ch_ay, c_.ui.ch_az};
+    TOptionPro& o = c_.options;
+    uint8_t* fields[kLiveSeries] = {&o.showX, &o.showY, &o.showZ, &o.showMeanX, &o.showMeanY, &o.showMeanZ};
+    const bool on = boxes[series]->isChecked();
+    *fields[series] = on ? 1 : 0;
+    c_.saveOptions();
+    c_.ui.Chart1->Series(series).SetActive(on);
+    c_.ui.Chart1->Redraw();
+}
+
+void TLiveDisplay::ch_tempClick() {
+    const bool on = c_.ui.ch_temp->isChecked();
+    c_.ui.Chart1->Right().SetVisible(on);
+    c_.ui.Chart1->Series(6).SetActive(on);
+    c_.ui.Chart1->Redraw();
+}
+
+void TLiveDisplay::BtnApClick() {
+    QLineEdit* e_max = c_.ui.e_max;
+    QLineEdit* e_min = c_.ui.e_min;
+    if (e_max->text().isEmpty()) e_max->setText(QStringLiteral("30"));
+    if (e_min->text().isEmpty()) e_min->setText(QStringLiteral("-30"));
+    const char sep = LocaleDecimalSeparator();
+    auto bound = [sep](const QLineEdit* edit) {
+        const long double v = ReadFloat(edit->text(), sep);
+        // The bound is stored as float32: beyond its range it would become infinite.
+        if (std::fabs(v) > std::numeric_limits<float>::max())
+            throw std::runtime_error("'" + edit->text().toStdString() + "' is out of range for a floating point value");
+        return static_cast<float>(v);
+    };
+    float mx = bound(e_max);
+    float mn = bound(e_min);
+    if (mn > mx) std::swap(mn, mx);
+    c_.options.axisMin = mn;
+    c_.options.axisMax = mx;
+    c_.saveOptions();
+    ShowAxisBounds();
+    c_.ui.Chart1->Left().SetRange(mn, mx);
+    c_.ui.Chart1->Redraw();
+}
+
+void TLiveDisplay::BtnAutoClick() {
+    c_.ui.Chart1->Left().SetAutomatic(true);
+    c_.ui.Chart1->Redraw();
+}
+
+void TLiveDisplay::TrDisplayChange(int position) {
+    c_.options.displayTime = position;
+    c_.saveOptions();
+    c_.ui.lab_display->setText(DisplayCaption(position));
+    chartStep = TrackChartStep(c_.options.quality, c_.options.displayTime, chartStep);
+}
+
+}  // namespace velmora

@@ -1,0 +1,100 @@
+#pragma once
+// What the main window's three parts (live display, recorded-run view, run presenter) share: the
+// window's controls, named as their objectName, and the window's settings and services.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "settings/Optionpro.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QToolBar;
+
+namespace velmora {
+
+class ChartAdapter;
+class UserPrompts;
+
+struct TMainControls {
+    QAction* ac_open = nullptr;
+    QAction* ac_print = nullptr;
+    QAction* ac_export = nullptr;
+    QAction* ac_exit = nullptr;
+    QAction* ac_start = nullptr;
+    QAction* ac_stop = nullptr;
+    QAction* ac_option = nullptr;
+    QAction* ac_calc = nullptr;
+    QAction* ac_allan = nullptr;       // enabled whenever ac_calc is
+    QAction* ac_report = nullptr;      // likewise
+    QAction* ac_procedures = nullptr;  // likewise
+    QAction* ac_about = nullptr;
+    QAction* ac_shell = nullptr;
+    QAction* ac_runinfo = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QComboBox* change_port = nullptr;
+    QComboBox* change_sam = nullptr;
+    QProgressBar* CGauge1 = nullptr;
+    QAction* gaugeAction = nullptr;  // a toolbar shows and hides its widgets through their actions
+    ChartAdapter* Chart1 = nullptr;
+    QGroupBox* panel_ctrl_info = nullptr;
+    QCheckBox* ch_x = nullptr;
+    QCheckBox* ch_y = nullptr;
+    QCheckBox* ch_z = nullptr;
+    QCheckBox* ch_ax = nullptr;
+    QCheckBox* ch_ay = nullptr;
+    QCheckBox* ch_az = nullptr;
+    QCheckBox* ch_temp = nullptr;
+    QLabel* l_x = nullptr;
+    QLabel* l_y = nullptr;
+    QLabel* l_z = nullptr;
+    QLabel* l_ax = nullptr;
+    QLabel* l_ay = nullptr;
+    QLabel* l_az = nullptr;
+    QLabel* l_sx = nullptr;
+    QLabel* l_sy = nullptr;
+    QLabel* l_sz = nullptr;
+    QLabel* lab_rx = nullptr;
+    QLabel* lab_ry = nullptr;
+    QLabel* lab_rz = nullptr;
+    QLabel* lab_temp = nullptr;
+    QLabel* lab_time = nullptr;
+    QLabel* lab_display = nullptr;
+    QPushButton* BtnDim = nullptr;
+    QPushButton* BtnAp = nullptr;
+    QPushButton* BtnAuto = nullptr;
+    QPushButton* BtnApMean = nullptr;
+    QLineEdit* e_max = nullptr;
+    QLineEdit* e_min = nullptr;
+    QLineEdit* e_mean = nullptr;
+    QSlider* TrDisplay = nullptr;
+    QLabel* statusCounters = nullptr;
+    QLabel* statusState = nullptr;   // the device and the file during a run, coloured when not well
+    QLabel* statusSerial = nullptr;  // serial of the next or current run
+    QLabel* lab_cursors = nullptr;   // readout of the span between cursors A and B
+};
+
+// The window as its parts see it: its controls, the settings record and what only the window does.
+struct TMainContext {
+    TMainControls ui;
+    TOptionPro options;
+    UserPrompts& prompts;
+    QMainWindow& window;
+    std::function<QDateTime()> clock;
+    std::function<void()> saveOptions;                   // saves, or says in the status bar that it could not
+    std::function<void(const QString&)> statusMessage;  // a notice in the status bar
+    std::function<void(bool loaded)> recordingShown;    // a load has ended, loaded or not
+};
+
+}  // namespace velmora

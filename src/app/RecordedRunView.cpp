@@ -1,0 +1,439 @@
+#include "app/RecordedRunView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <iterator>
+
+#include "analysis/CursorSpan.h"
+#include "app/DisplayRules.h"
+#include "app/LiveDisplay.h"
+#include "app/MainForm.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/ChartAdapter.h"
+#include "platform/gui/ChartCursors.h"
+#include "platform/gui/CoreText.h"
+#include "platform/gui/LocaleNumbers.h"
+#include "platform/gui/PrinterSetup.h"
+#include "platform/gui/UserPrompts.h"
+#include "recording/RecordingCheck.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kCaptionPrefix = QStringLiteral("Velmora - ");
+
+// What each way of showing a recording does, besides loading and drawing it. The steps marked
+// "loaded" happen only when the file loaded.
+struct ShowSteps {
+    bool check;            // the file the user named is checked before the view is touched
+    bool clearWarning;     // the program's own recording: shown whatever it holds
+    bool keepUnit;         // a reload keeps the unit of the last one
+    bool retitle;          // loaded: caption, title and zoom follow the file
+    bool autoAxesAnyway;   // the axes go automatic even when nothing loaded
+    bool enableTools;      // loaded: Calculation and Export
+    bool enablePrint;      // loaded
+    bool showTemperature;  // loaded: the temperature check box
+    bool undoZoomAnyway;   // the zoom is undone even when nothing loaded
+};
+
+using ShowForm = TRecordedRunView::ShowForm;
+
+// In the order of ShowForm.
+constexpr ShowSteps kShowSteps[] = {
+    /* Open          */ {true, false, false, true, false, true, true, true, false},
+    /* CommandLine   */ {true, false, false, true, false, true, true, true, false},
+    /* AfterRun      */ {false, true, false, true, true, false, false, true, false},
+    /* UnitSwitch    */ {false, false, false, true, false, true, false, false, false},
+    /* AveragingTime */ {false, false, true, false, true, false, false, false, true},
+};
+static_assert(std::size(kShowSteps) == static_cast<std::size_t>(ShowForm::AveragingTime) + 1,
+              "one row per way of showing");
+
+// The load's progress on the task's bar, and the task's Cancel as the load's.
+class TaskGauge : public TLoadGauge {
+public:
+    explicit TaskGauge(BackgroundTask::Control& control) : control_(control) {}
+    void Show(int64_t maximum) override { maximum_ = std::max<int64_t>(1, maximum); }
+    void SetProgress(int64_t progress) override {
+        control_.Progress(static_cast<double>(progress) / static_cast<double>(maximum_));
+    }
+    void Hide() override {}
+    bool Cancelled() const override { return control_.Cancelled(); }
+
+private:
+    BackgroundTask::Control& control_;
+    int64_t maximum_ = 1;
+};
+
+}  // namespace
+
+TRecordedRunView::TRecordedRunView(TMainContext& context, TLiveDisplay& live) : c_(context), live_(live) {
+    loadTask_ = new BackgroundTask(&c_.window);
+    loadTask_->SetGauge(c_.ui.CGauge1, false);  // shown and hidden through its toolbar action
+    cursors_ = new ChartCursors(c_.ui.Chart1->Widget());
+    cursors_->setObjectName(QStringLiteral("cursors"));
+    cursorTask_ = new BackgroundTask(&c_.window);
+    // A held arrow key moves faster than a span can be read: moves during a read make one more.
+    QObject::connect(cursors_, &ChartCursors::moved, &c_.window, [this] { UpdateCursorReadout(); });
+}
+
+TRecordedRunView::~TRecordedRunView() {
+    // The tasks are the window's children, deleted after this; their work must not outlive the view.
+    loadTask_->Stop();
+    cursorTask_->Stop();
+}
+
+void TRecordedRunView::ac_openExecute() {
+    const QString path = c_.prompts.OpenFileName(&c_.window, TMainFrm::tr("Open"), InDialogFolder(TMainFrm::tr("Untitled")),
+                                                 QStringLiteral("*.tra (*.tra);;*.enf (*.enf)"));
+    if (path.isEmpty()) return;
+    RememberFolder(path);
+    const QString previous = shownFile;
+    shownFile = path;
+    const bool started = ShowRecording(ShowForm::Open, [this, previous](bool loaded) {
+        if (!loaded) shownFile = previous;
+    });
+    if (!started) shownFile = previous;
+}
+
+QString TRecordedRunView::InDialogFolder(const QString& name) const {
+    const QString folder = openFile.loaded && !shownFile.isEmpty() ? QFileInfo(shownFile).absolutePath() : lastFolder_;
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+void TRecordedRunView::RememberFolder(const QString& chosenFile) { lastFolder_ = QFileInfo(chosenFile).absolutePath(); }
+
+bool TRecordedRunView::AcceptRecording(const QString& path) {
+    const RecordingCheck check = CheckRecording(QFile::encodeName(path).toStdString());
+    if (!check.ok) {
+        c_.prompts.Error(&c_.window, CoreText(check.reason));
+        return false;
+    }
+    recordingWarning_ = CoreText(check.warning);
+    runFaults_.clear();  // the counts belong to the run just recorded, not to an opened file
+    return true;
+}
+
+bool TRecordedRunView::ShowRecording(ShowForm form, std::function<void(bool loaded)> shown) {
+    const ShowSteps& steps = kShowSteps[static_cast<std::size_t>(form)];
+    CancelLoad();
+    if (steps.clearWarning) recordingWarning_.clear();
+    if (steps.check && !AcceptRecording(shownFile)) return false;
+    ClearSeries();
+    if (openFile.loaded) openFile.Clear();
+    openFile.option.Assign(c_.options);
+    openFile.openName = QFile::encodeName(shownFile).toStdString();
+    if (!steps.keepUnit) openFile.degPerSec = live_.degPerSec;
+
+    // The worker loads into its own copy; the window goes on answering and reads openFile meanwhile.
+    auto job = std::make_shared<TOpenFile>(openFile);
+    auto columns = std::make_shared<TRecordingColumns>();
+    c_.ui.gaugeAction->setVisible(true);
+    SetReloadControlsEnabled(false);
+    loadTask_->Start([job, columns](BackgroundTask::Control& control) {
+        TaskGauge gauge(control);
+        job->LoadFile(*columns, &gauge);
+    },
+                     [this, form, job, columns, shown = std::move(shown)] {
+                         c_.ui.gaugeAction->setVisible(false);
+                         SetReloadControlsEnabled(true);
+                         openFile = std::move(*job);
+                         Shown(form, openFile.loaded, openFile.loaded ? columns : nullptr);
+                         if (shown) shown(openFile.loaded);
+                         if (c_.recordingShown) c_.recordingShown(openFile.loaded);
+                     });
+    return true;
+}
+
+bool TRecordedRunView::Loading() const { return loadTask_->Busy(); }
+
+void TRecordedRunView::CancelLoad() {
+    if (!loadTask_->Busy()) return;
+    loadTask_->Stop();
+    c_.ui.gaugeAction->setVisible(false);
+    SetReloadControlsEnabled(true);
+}
+
+// The unit switch and the averaging time reload the file: not while it loads.
+void TRecordedRunView::SetReloadControlsEnabled(bool enabled) {
+    c_.ui.BtnDim->setEnabled(enabled);
+    c_.ui.BtnApMean->setEnabled(enabled && c_.ui.ac_start->isEnabled());
+}
+
+void TRecordedRunView::Shown(ShowForm form, bool loaded, std::shared_ptr<TRecordingColumns> columns) {
+    const ShowSteps& steps = kShowSteps[static_cast<std::size_t>(form)];
+    ChartAdapter* chart = c_.ui.Chart1;
+    if (loaded) {
+        chart->ShowColumns(columns, columns->time.data(),
+                           {columns->rateX.data(), columns->rateY.data(), columns->rateZ.data(),
+                            columns->meanX.data(), columns->meanY.data(), columns->meanZ.data(),
+                            columns->temperature.data()},
+                           columns->size());
+        columns_ = std::move(columns);
+    }
+    if (loaded && steps.retitle) {
+        c_.window.setWindowTitle(kCaptionPrefix + shownFile + ReadShownRun());
+        chart->SetTitle(shownFile);
+        chart->SetTitleVisible(true);
+        chart->SetZoomAllowed(true);
+    }
+    if (loaded || steps.autoAxesAnyway) {
+        chart->Bottom().SetAutomatic(true);
+        chart->Left().SetAutomatic(true);
+    }
+    if (loaded && steps.enableTools) {
+        c_.ui.ac_calc->setEnabled(true);
+        c_.ui.ac_export->setEnabled(true);
+    }
+    if (loaded && steps.enablePrint) c_.ui.ac_print->setEnabled(true);
+    if (loaded && steps.showTemperature) c_.ui.ch_temp->setVisible(true);
+    chart->RedrawNow();
+    if (loaded)
+        ShowLoadStatus();
+    else
+        c_.ui.statusCounters->clear();  // the figures of the recording that was shown before are gone with it
+    if (loaded || steps.undoZoomAnyway) Chart1UndoZoom();
+    ShowCursors(loaded);
+}
+
+void TRecordedRunView::ShowLoadStatus() {
+    const std::size_t n = columns_ ? columns_->size() : 0;
+    if (n == 0) {
+        c_.ui.statusCounters->setText(TMainFrm::tr("0 records"));
+        return;
+    }
+    QString text = TMainFrm::tr("%1 records, %2 s to %3 s")
+                       .arg(n)
+                       .arg(LocaleFloatText(columns_->time.front(), 10, 3), LocaleFloatText(columns_->time.back(), 10, 3));
+    if (!recordingWarning_.isEmpty()) text += TMainFrm::tr(" (last record cut short)");
+    if (!runFaults_.isEmpty()) text += TMainFrm::tr("; run: ") + runFaults_;
+    c_.ui.statusCounters->setText(text);
+}
+
+void TRecordedRunView::ClearSeries() {
+    ChartAdapter* chart = c_.ui.Chart1;
+    for (int i = 0; i < ChartAdapter::kSeries; ++i) chart->Series(i).Clear();
+    ShowCursors(false);  // they point into the columns
+    columns_.reset();
+    chart->Redraw();
+}
+
+void TRecordedRunView::ShowWindowStatistics(double start, double end) {
+    const ChartSeries& s1 = c_.ui.Chart1->Series(0);
+    if (s1.Count() < 3) return;
+    statistics.begTime = start;
+    statistics.endTime = end;
+    TCurrentValues& display = live_.display;
+    display = TCurrentValues{};
+    if (CalculateWindow()) {
+        display.averageX = statistics.average[0];
+        display.averageY = statistics.average[1];
+        display.averageZ = statistics.average[2];
+        display.rmsX = statistics.rms[0];
+        display.rmsY = statistics.rms[1];
+        display.rmsZ = statistics.rms[2];
+        display.sample.temperature = static_cast<float>(statistics.averageTemp);
+    }
+    live_.UpdateLabels();
+}
+
+bool TRecordedRunView::CalculateWindow() {
+    ChartAdapter* chart = c_.ui.Chart1;
+    const ChartSeries& s1 = chart->Series(0);
+    if (s1.Bound() && columns_) {
+        // A shown recording: straight from the columns the chart draws. Points before the window
+        // are skipped when the time pyramid proves that none of them is collected or ends the window.
+        const std::size_t n = columns_->size();
+        const TimeSpan window = statistics.Window();
+        std::size_t skip = LowerIndex(s1.View(), window.begin);
+        if (skip > 0) {
+            const float latest = chart->XPyramid().MinMax(0, skip).second;
+            if (!(latest < window.begin && !window.EndsBefore(latest))) skip = 0;
+        }
+        TStatColumns c;
+        c.time = columns_->time.data() + skip;
+        c.rateX = columns_->rateX.data() + skip;
+        c.rateY = columns_->rateY.data() + skip;
+        c.rateZ = columns_->rateZ.data() + skip;
+        c.temperature = columns_->temperature.data() + skip;
+        c.size = n - skip;
+        return statistics.CalculateColumns(c);
+    }
+    const ChartSeries& s2 = chart->Series(1);
+    const ChartSeries& s3 = chart->Series(2);
+    const ChartSeries& s7 = chart->Series(6);
+    auto y = [](const ChartSeries& s, std::size_t i) { return i < s.Count() ? static_cast<float>(s.Y(i)) : 0.0f; };
+    for (std::size_t i = 0; i < s1.Count() && !statistics.pastEnd; ++i)
+        statistics.AddPoint(TSample{static_cast<float>(s1.X(i)), y(s1, i), y(s2, i), y(s3, i), y(s7, i)});
+    return statistics.Calculate();
+}
+
+void TRecordedRunView::Chart1Zoom() {
+    ShowWindowStatistics(c_.ui.Chart1->Bottom().Minimum(), c_.ui.Chart1->Bottom().Maximum());
+}
+
+void TRecordedRunView::Chart1UndoZoom() {
+    const ChartSeries& s1 = c_.ui.Chart1->Series(0);
+    if (s1.Count() == 0) return;
+    ShowWindowStatistics(s1.X(0) - 1.0, s1.X(s1.Count() - 1) + 1.0);
+}
+
+QStringList TRecordedRunView::PrintHeaderLines(const std::optional<QString>& runIdentity) const {
+    ChartAxis& bottom = c_.ui.Chart1->Bottom();
+    const QString span = TMainFrm::tr("%1 s to %2 s")
+                             .arg(LocaleFloatText(bottom.Minimum(), 10, 3), LocaleFloatText(bottom.Maximum(), 10, 3));
+    QStringList lines{TMainFrm::tr("%1    %2    printed %3")
+                          .arg(QFileInfo(shownFile).fileName(), span,
+                               QLocale().toString(c_.clock(), QStringLiteral("yyyy-MM-dd HH:mm")))};
+    if (runIdentity && !runIdentity->isEmpty()) lines << *runIdentity;
+    lines << shownFile;
+    return lines;
+}
+
+void TRecordedRunView::ac_printExecute() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Printers cannot print to the paper's edge; 10 mm is within what all of them reach.
+    printer_->setFullPage(false);
+    printer_->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    if (!printerSetup_->Exec(*printer_, &c_.window)) return;
+    const QPageLayout::Orientation previous = printer_->pageLayout().orientation();
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    ChartAdapter* chart = c_.ui.Chart1;
+    chart->RedrawNow();  // automatic axes take their range only when drawn; the header names it
+    const QString identity = RunIdentityLine();
+    const bool printed =
+        chart->Print(*printer_, PrintHeaderLines(identity.isEmpty() ? std::nullopt : std::optional<QString>(identity)));
+    printer_->setPageOrientation(previous);
+    if (!printed) {
+        const QString file = printer_->outputFileName();
+        const QString target = file.isEmpty() ? printer_->printerName() : file;
+        c_.prompts.Error(&c_.window, TMainFrm::tr("Cannot print to %1").arg(target));
+    }
+}
+
+bool TRecordedRunView::DialogPreconditions() {
+    ChartAdapter* chart = c_.ui.Chart1;
+    if (!openFile.loaded || chart->Series(0).Count() == 0) return false;
+    bool anyActive = false;
+    for (int i = 0; i < ChartAdapter::kSeries; ++i) anyActive = anyActive || chart->Series(i).Active();
+    if (!anyActive) {
+        c_.ui.ch_x->setChecked(true);  // its handler shows rate X and stores the choice
+        chart->RedrawNow();            // the time axis takes its span from the series now shown
+    }
+    return true;
+}
+
+void TRecordedRunView::BtnDimClick() {
+    live_.degPerSec = !live_.degPerSec;
+    live_.SetSeriesCaptions();
+    if (!openFile.loaded)
+        ClearSeries();
+    else
+        ShowRecording(ShowForm::UnitSwitch);
+}
+
+void TRecordedRunView::BtnApMeanClick() {
+    QLineEdit* e_mean = c_.ui.e_mean;
+    if (e_mean->text().isEmpty()) e_mean->setText(QStringLiteral("50"));
+    long long n = ReadInt(e_mean->text());
+    if (n <= 0 || n > 500) n = 50;
+    e_mean->setText(QString::number(n));
+    if (n == c_.options.meanTime) return;
+    c_.options.meanTime = static_cast<int32_t>(n);
+    c_.saveOptions();
+    if (openFile.loaded) ShowRecording(ShowForm::AveragingTime);
+}
+
+void TRecordedRunView::ShowCursors(bool shown) {
+    if (shown && columns_ && columns_->size() > 0)
+        cursors_->SetTimes(columns_->time.data(), columns_->size());
+    else
+        cursors_->Hide();
+    c_.ui.lab_cursors->setVisible(cursors_->Visible());
+    if (cursors_->Visible()) UpdateCursorReadout();
+}
+
+// Read off the UI thread: a span of a day takes longer than a frame. Moves during a read are
+// gathered into one more read when it ends.
+void TRecordedRunView::UpdateCursorReadout() {
+    if (!cursors_->Visible() || !openFile.loaded) return;
+    if (cursorTask_->Busy()) {
+        cursorReadoutPending_ = true;
+        return;
+    }
+    const double a = cursors_->Time(ChartCursors::kA), b = cursors_->Time(ChartCursors::kB);
+    const std::string path = QFile::encodeName(shownFile).toStdString();
+    const TOptionPro option = openFile.option;
+    auto span = std::make_shared<TCursorSpan>();
+    auto read = std::make_shared<bool>(false);
+    cursorTask_->Start(
+        [path, a, b, option, span, read](BackgroundTask::Control&) {
+            *read = ReadCursorSpan(path, std::min(a, b), std::max(a, b), option, *span);
+        },
+        [this, a, b, span, read] {
+            if (cursorReadoutPending_) {
+                cursorReadoutPending_ = false;
+                UpdateCursorReadout();
+                return;
+            }
+            if (!cursors_->Visible()) return;
+            c_.ui.lab_cursors->setText(*read ? CursorReadoutText(a, b, *span, LocaleDecimalSeparator())
+                                             : TMainFrm::tr("Cursors: the recording cannot be read"));
+        });
+}
+
+QString TRecordedRunView::ReadShownRun() {
+    shownRun_.reset();
+    TRunSidecar run;
+    std::string error;
+    if (!ReadSidecar(SidecarPath(QFile::encodeName(shownFile).toStdString()), run, error)) return {};
+    shownRun_ = run;
+    return TMainFrm::tr(" - %1, started %2").arg(SerialText(run.device.serial), Utf8Text(UtcText(run.started)));
+}
+
+QString TRecordedRunView::RunIdentityLine() const {
+    if (!shownRun_) return {};
+    const QString hash = !shownRun_->sha256.empty() ? Utf8Text(shownRun_->sha256.substr(0, 12))
+                         : shownRun_->complete      ? TMainFrm::tr("none")
+                                                    : TMainFrm::tr("none (the run did not complete)");
+    return TMainFrm::tr("Serial %1   Started %2   File %3   SHA-256 %4")
+        .arg(shownRun_->device.serial.empty() ? QStringLiteral("-") : Utf8Text(shownRun_->device.serial),
+             Utf8Text(UtcText(shownRun_->started)), QFileInfo(shownFile).fileName(), hash);
+}
+
+QString CursorReadoutText(double a, double b, const TCursorSpan& span, char separator) {
+    auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    // Each part a text of its own: the readout is rich text, and a translator sees no markup.
+    const QString gap = QStringLiteral("&nbsp;&nbsp; ");
+    QString head = TMainFrm::tr("A %1 s").arg(q(CursorTimeText(a, separator))) + gap +
+                   TMainFrm::tr("B %1 s").arg(q(CursorTimeText(b, separator))) + gap +
+                   TMainFrm::tr("\u0394t %1 s").arg(q(CursorTimeText(std::abs(b - a), separator))) + gap +
+                   TMainFrm::tr("%1 samples").arg(span.samples);
+    if (!span.valid) return head;
+    head += gap + TMainFrm::tr("mean temperature %1 °C").arg(q(CursorTemperatureText(span.meanTemperature, separator)));
+    QString rows;
+    const char axes[3] = {'X', 'Y', 'Z'};
+    for (std::size_t i = 0; i < 3; ++i)
+        rows += QStringLiteral("<tr><td>%1</td><td align=right>%2</td><td align=right>%3</td><td align=right>%4</td></tr>")
+                    .arg(QLatin1Char(axes[i]))
+                    .arg(q(CursorRateText(span.mean[i], separator)), q(CursorRateText(span.rms[i], separator)),
+                         q(CursorRateText(span.angle[i], separator)));
+    return QStringLiteral("%1<table cellspacing=0 cellpadding=1><tr><th></th><th>&nbsp;%2</th><th>&nbsp;%3</th>"
+                          "<th>&nbsp;%4</th></tr>%5</table>")
+        .arg(head, TMainFrm::tr("mean, \u00B0/h"), TMainFrm::tr("RMS, \u00B0/h"), TMainFrm::tr("angle, \u00B0"), rows);
+}
+
+}  // namespace velmora

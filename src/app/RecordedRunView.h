@@ -1,0 +1,96 @@
+#pragma once
+// The recorded-run view: a recording loaded off the UI thread onto the chart, the statistics of the
+// zoomed window, cursors A and B with their readout, the unit switch and the averaging time, the
+// run's identity from its sidecar, and printing.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/MainControls.h"
+#include "recording/Openf.h"
+#include "recording/RunSidecar.h"
+#include "stats/Averrmsstatic.h"
+
+class QPrinter;
+
+namespace velmora {
+
+class BackgroundTask;
+class ChartCursors;
+class PrinterSetup;
+class TLiveDisplay;
+
+class TRecordedRunView {
+public:
+    // How a recording comes to be shown; each form has its own steps after the read.
+    enum class ShowForm { Open, CommandLine, AfterRun, UnitSwitch, AveragingTime };
+
+    TRecordedRunView(TMainContext& context, TLiveDisplay& live);
+    ~TRecordedRunView();
+
+    // --- members of the design ---
+    TOpenFile openFile;
+    TAverRmsStatic statistics;
+    QString shownFile;
+
+    // Loads shownFile and shows it; the rest of the form's steps and `shown` (with whether it
+    // loaded) follow on the UI thread when the read has ended. A load still running is cancelled
+    // first. False when the file was refused at once (it is no recording; the view is untouched).
+    bool ShowRecording(ShowForm form, std::function<void(bool loaded)> shown = {});
+    bool Loading() const;
+    void CancelLoad();  // the load's steps and `shown` are dropped
+    void ClearSeries();
+    void ShowWindowStatistics(double start, double end);
+    void ShowCursors(bool shown);
+    ChartCursors& Cursors() { return *cursors_; }
+    const TRecordingColumns* ShownColumns() const { return columns_.get(); }
+    // Whether the dialogs on the shown recording may open: loaded, with a series on the chart.
+    bool DialogPreconditions();
+
+    // File dialogs start where the user works: the shown recording's folder, else the last one chosen.
+    QString InDialogFolder(const QString& name) const;
+    void RememberFolder(const QString& chosenFile);
+    // The fault counts of the run just recorded, shown beside its recording's span.
+    void SetRunFaults(const QString& faults) { runFaults_ = faults; }
+
+    // The lines above a printed chart: file, span and date, then the run's identity when known.
+    QStringList PrintHeaderLines(const std::optional<QString>& runIdentity) const;
+    QString RunIdentityLine() const;
+    void SetPrinterSetup(PrinterSetup* setup) { printerSetup_ = setup; }
+
+    // Handlers.
+    void ac_openExecute();
+    void ac_printExecute();
+    void BtnDimClick();
+    void BtnApMeanClick();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+
+private:
+    void Shown(ShowForm form, bool loaded, std::shared_ptr<TRecordingColumns> columns);
+    bool AcceptRecording(const QString& path);
+    void ShowLoadStatus();
+    bool CalculateWindow();
+    void UpdateCursorReadout();
+    void SetReloadControlsEnabled(bool enabled);
+    QString ReadShownRun();  // the caption's identity of the shown recording; empty without a sidecar
+
+    TMainContext& c_;
+    TLiveDisplay& live_;
+    PrinterSetup* printerSetup_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    std::shared_ptr<TRecordingColumns> columns_;
+    std::optional<TRunSidecar> shownRun_;
+    QString recordingWarning_;  // of the shown recording, e.g. a last record cut short
+    QString runFaults_;         // fault counts of the last run, beside its recording's span
+    QString lastFolder_;        // of the last file chosen in a file dialog
+    BackgroundTask* loadTask_ = nullptr;    // reads the recording into the chart's columns
+    ChartCursors* cursors_ = nullptr;       // owned by the chart widget
+    BackgroundTask* cursorTask_ = nullptr;  // reads the span between the cursors
+    bool cursorReadoutPending_ = false;     // the cursors moved while it read
+};
+
+}  // namespace velmora

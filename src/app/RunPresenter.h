@@ -1,0 +1,65 @@
+#pragma once
+// The run presenter: Start and Stop in their order over the worker, the port and the timer; the
+// settings applied to the toolbar; which controls a run leaves enabled; the status line of the
+// device and the file; the run's information and the regulation program.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <memory>
+
+#include "app/MainControls.h"
+#include "common/Sample.h"
+#include "recording/RunSidecar.h"
+
+namespace velmora {
+
+class RegulationLauncher;
+class TLiveDisplay;
+class TRecordedRunView;
+class TRunControl;
+class TThreadDisp;
+
+class TRunPresenter {
+public:
+    TRunPresenter(TMainContext& context, TLiveDisplay& live, TRecordedRunView& view);
+    ~TRunPresenter();
+
+    // --- members of the design ---
+    QString recordFile;
+    bool recording = false;
+    // The worker lives from construction; the run control drives it with the port and the timer.
+    std::unique_ptr<TThreadDisp> threadDisp;
+    std::unique_ptr<TRunControl> runControl;
+    TRunInfo runInfo;  // the gyro and test of the next run, from "Velmora-run.ini"
+
+    bool Running() const;
+    int TimerDelay() const;  // the run control's poll delay for the applied sample rate
+    // The worker's latest values into `values`; false when there are none since the last fetch.
+    bool FetchValues(TCurrentValues& values);
+    void ShowRunStatus();
+    void ApplyOptions();
+    void EnableControls(bool idle);
+    void LoadRunInfoFile(const QString& settingsPath);
+    void ShowRunSerial();
+    void EndRunForClose();  // a confirmed close during a run: the recording is complete and closed
+
+    // Handlers.
+    void ac_startExecute();
+    void ac_stopExecute();
+    void ac_shellExecute();
+    void change_portChange(int index);
+    void change_samChange(int index);
+
+private:
+    void DestroyRunControl();
+    void TellRunEnd();
+
+    TMainContext& c_;
+    TLiveDisplay& live_;
+    TRecordedRunView& view_;
+    std::unique_ptr<RegulationLauncher> regulation_;
+    QElapsedTimer statusClock_;
+    bool started_ = false;  // the last Start opened the port
+};
+
+}  // namespace velmora
