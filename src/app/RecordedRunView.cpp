@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "analysis/CursorSpan.h"
@@ -83,6 +84,7 @@ private:
 TRecordedRunView::TRecordedRunView(TMainContext& context, TLiveDisplay& live) : c_(context), live_(live) {
     loadTask_ = new BackgroundTask(&c_.window);
     loadTask_->SetGauge(c_.ui.CGauge1, false);  // shown and hidden through its toolbar action
+    statsTask_ = new BackgroundTask(&c_.window);
     cursors_ = new ChartCursors(c_.ui.Chart1->Widget());
     cursors_->setObjectName(QStringLiteral("cursors"));
     cursorTask_ = new BackgroundTask(&c_.window);
@@ -93,6 +95,7 @@ TRecordedRunView::TRecordedRunView(TMainContext& context, TLiveDisplay& live) : 
 TRecordedRunView::~TRecordedRunView() {
     // The tasks are the window's children, deleted after this; their work must not outlive the view.
     loadTask_->Stop();
+    statsTask_->Stop();
     cursorTask_->Stop();
 }
 
@@ -140,27 +143,54 @@ bool TRecordedRunView::ShowRecording(ShowForm form, std::function<void(bool load
 
     // The worker loads into its own copy; the window goes on answering and reads openFile meanwhile.
     auto job = std::make_shared<TOpenFile>(openFile);
-    auto columns = std::make_shared<TRecordingColumns>();
+    auto load = std::make_shared<Loaded>();
     c_.ui.gaugeAction->setVisible(true);
     SetReloadControlsEnabled(false);
-    loadTask_->Start([job, columns](BackgroundTask::Control& control) {
+    loadTask_->Start([job, load](BackgroundTask::Control& control) {
         TaskGauge gauge(control);
-        job->LoadFile(*columns, &gauge);
+        job->LoadFile(load->columns, &gauge);
     },
-                     [this, form, job, columns, shown = std::move(shown)] {
+                     [this, form, job, load, shown = std::move(shown)] {
                          c_.ui.gaugeAction->setVisible(false);
                          SetReloadControlsEnabled(true);
                          openFile = std::move(*job);
-                         Shown(form, openFile.loaded, openFile.loaded ? columns : nullptr);
+                         if (openFile.loaded) StartWholeStatistics(load);
+                         Shown(form, openFile.loaded, openFile.loaded ? load : nullptr);
                          if (shown) shown(openFile.loaded);
                          if (c_.recordingShown) c_.recordingShown(openFile.loaded);
                      });
     return true;
 }
 
-bool TRecordedRunView::Loading() const { return loadTask_->Busy(); }
+// The figures the view shows first, those of the whole recording as the undone zoom asks for them,
+// are summed on a thread of their own while the UI thread draws the chart.
+void TRecordedRunView::StartWholeStatistics(const std::shared_ptr<Loaded>& load) {
+    const TRecordingColumns& c = load->columns;
+    if (c.size() < 3 || !std::isfinite(c.time.front()) || !std::isfinite(c.time.back())) return;
+    TAverRmsStatic whole = statistics;
+    whole.begTime = static_cast<double>(c.time.front()) - 1.0;
+    whole.endTime = static_cast<double>(c.time.back()) + 1.0;
+    wholePending_ = true;
+    auto result = std::make_shared<std::pair<TAverRmsStatic, bool>>(whole, false);
+    statsTask_->Start(
+        [load, result](BackgroundTask::Control&) {
+            const TRecordingColumns& c = load->columns;
+            result->second = result->first.CalculateColumns(
+                {c.time.data(), c.rateX.data(), c.rateY.data(), c.rateZ.data(), c.temperature.data(), c.size()});
+        },
+        [this, load, result] {
+            if (load_ != load) return;
+            load_->whole = result->first;
+            load_->wholeValid = result->second;
+            if (wholePending_) ShowWindowStatistics(load_->whole->begTime, load_->whole->endTime);
+        });
+}
+
+bool TRecordedRunView::Loading() const { return loadTask_->Busy() || statsTask_->Busy(); }
 
 void TRecordedRunView::CancelLoad() {
+    statsTask_->Stop();
+    wholePending_ = false;
     if (!loadTask_->Busy()) return;
     loadTask_->Stop();
     c_.ui.gaugeAction->setVisible(false);
@@ -173,16 +203,18 @@ void TRecordedRunView::SetReloadControlsEnabled(bool enabled) {
     c_.ui.BtnApMean->setEnabled(enabled && c_.ui.ac_start->isEnabled());
 }
 
-void TRecordedRunView::Shown(ShowForm form, bool loaded, std::shared_ptr<TRecordingColumns> columns) {
+void TRecordedRunView::Shown(ShowForm form, bool loaded, std::shared_ptr<Loaded> load) {
     const ShowSteps& steps = kShowSteps[static_cast<std::size_t>(form)];
     ChartAdapter* chart = c_.ui.Chart1;
     if (loaded) {
-        chart->ShowColumns(columns, columns->time.data(),
+        TRecordingColumns* columns = &load->columns;
+        chart->ShowColumns(load, columns->time.data(),
                            {columns->rateX.data(), columns->rateY.data(), columns->rateZ.data(),
                             columns->meanX.data(), columns->meanY.data(), columns->meanZ.data(),
                             columns->temperature.data()},
                            columns->size());
-        columns_ = std::move(columns);
+        columns_ = std::shared_ptr<TRecordingColumns>(load, columns);
+        load_ = std::move(load);
     }
     if (loaded && steps.retitle) {
         c_.window.setWindowTitle(kCaptionPrefix + shownFile + ReadShownRun());
@@ -227,7 +259,10 @@ void TRecordedRunView::ClearSeries() {
     ChartAdapter* chart = c_.ui.Chart1;
     for (int i = 0; i < ChartAdapter::kSeries; ++i) chart->Series(i).Clear();
     ShowCursors(false);  // they point into the columns
+    statsTask_->Stop();
+    wholePending_ = false;
     columns_.reset();
+    load_.reset();
     chart->Redraw();
 }
 
@@ -238,7 +273,15 @@ void TRecordedRunView::ShowWindowStatistics(double start, double end) {
     statistics.endTime = end;
     TCurrentValues& display = live_.display;
     display = TCurrentValues{};
-    if (CalculateWindow()) {
+    // The whole recording's figures are summed beside the drawing; shown when they come, unless
+    // the user has chosen another window meanwhile.
+    const bool wholeWindow = load_ && s1.Bound() && start == static_cast<double>(columns_->time.front()) - 1.0 &&
+                             end == static_cast<double>(columns_->time.back()) + 1.0;
+    if (wholeWindow && wholePending_ && !load_->whole) return;
+    wholePending_ = false;
+    const bool whole = wholeWindow && load_->whole;
+    if (whole) statistics = *load_->whole;
+    if (whole ? load_->wholeValid : CalculateWindow()) {
         display.averageX = statistics.average[0];
         display.averageY = statistics.average[1];
         display.averageZ = statistics.average[2];

@@ -70,7 +70,15 @@ public:
     void Chart1UndoZoom();
 
 private:
-    void Shown(ShowForm form, bool loaded, std::shared_ptr<TRecordingColumns> columns);
+    // What the load computes besides the columns: the statistics of the whole recording, which the
+    // view shows first.
+    struct Loaded {
+        TRecordingColumns columns;
+        std::optional<TAverRmsStatic> whole;
+        bool wholeValid = false;
+    };
+    void Shown(ShowForm form, bool loaded, std::shared_ptr<Loaded> load);
+    void StartWholeStatistics(const std::shared_ptr<Loaded>& load);
     bool AcceptRecording(const QString& path);
     void ShowLoadStatus();
     bool CalculateWindow();
@@ -83,11 +91,14 @@ private:
     PrinterSetup* printerSetup_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<TRecordingColumns> columns_;
+    std::shared_ptr<Loaded> load_;  // holds columns_ and the whole recording's statistics
     std::optional<TRunSidecar> shownRun_;
     QString recordingWarning_;  // of the shown recording, e.g. a last record cut short
     QString runFaults_;         // fault counts of the last run, beside its recording's span
     QString lastFolder_;        // of the last file chosen in a file dialog
     BackgroundTask* loadTask_ = nullptr;    // reads the recording into the chart's columns
+    BackgroundTask* statsTask_ = nullptr;   // the whole recording's statistics, beside the drawing
+    bool wholePending_ = false;             // and the labels wait for them
     ChartCursors* cursors_ = nullptr;       // owned by the chart widget
     BackgroundTask* cursorTask_ = nullptr;  // reads the span between the cursors
     bool cursorReadoutPending_ = false;     // the cursors moved while it read

@@ -1,6 +1,7 @@
 // The recorded-run view: opening recordings, the unit switch, the averaging time, zoom statistics,
 // a recording named on the command line, printing.
 
+#include <cmath>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -372,6 +373,32 @@ private slots:
         QCOMPARE(m.w->windowTitle(), "Velmora - " + QString::fromStdString(small));
         QVERIFY(m.Loaded());
         QCOMPARE(m.Series(0).Count(), 3u);  // the first load's end never replaced it
+    }
+
+    // The figures the load computes on its thread are the ones the window computes itself.
+    void loadsFiguresAsTheWindowComputesThem() {
+        MainWindow m;
+        m.Show();
+        const std::string path = m.dir.File("noisy.tra");
+        std::vector<TSample> samples = RampSamples(5001, 125.0);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i].rateX = 0.001f * static_cast<float>(i % 17) - 0.004f;
+            samples[i].rateZ = std::sin(static_cast<float>(i)) * 0.01f;
+            samples[i].temperature = 20.0f + 0.001f * static_cast<float>(i % 101);
+        }
+        WriteRecording(path, 125, samples);
+        m.w->View().shownFile = QString::fromStdString(path);
+        QVERIFY(m.ShowRecording(TMainFrm::ShowForm::Open));
+        TAverRmsStatic& stats = m.w->View().statistics;
+        const TAverRmsStatic loaded = stats;
+        // One ulp wider: the same points, computed by the window from the chart's columns.
+        m.w->View().ShowWindowStatistics(loaded.begTime, std::nextafter(loaded.endTime, 1e300));
+        for (int a = 0; a < 3; ++a) {
+            QCOMPARE(stats.average[a], loaded.average[a]);
+            QCOMPARE(stats.rms[a], loaded.rms[a]);
+        }
+        QCOMPARE(stats.averageTemp, loaded.averageTemp);
+        QVERIFY(loaded.average[0] != 0.0 && loaded.rms[2] != 0.0);
     }
 
     void twoRecordsLeaveLabels() {
