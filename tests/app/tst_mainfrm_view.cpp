@@ -373,6 +373,15 @@ private slots:
         QCOMPARE(m.w->windowTitle(), "Velmora - " + QString::fromStdString(small));
         QVERIFY(m.Loaded());
         QCOMPARE(m.Series(0).Count(), 3u);  // the first load's end never replaced it
+
+        m.w->View().shownFile = QString::fromStdString(big);
+        QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        m.Find<QAction>("ac_start")->trigger();  // no port behind it: the start fails at once
+        QVERIFY(!m.w->Loading());
+        QCOMPARE(m.Series(0).Count(), 0u);
+
+        QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        m.w.reset();  // closed while it loads: the load ends with the window
     }
 
     // The figures the load computes on its thread are the ones the window computes itself.
