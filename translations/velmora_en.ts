@@ -1523,6 +1523,10 @@
         <source>Procedure results (*.json);;All files (*)</source>
         <translation>Procedure results (*.json);;All files (*)</translation>
     </message>
+    <message>
+        <source>The recording holds %1 records: showing it needs %2 of memory, and this machine has %3.</source>
+        <translation>The recording holds %1 records: showing it needs %2 of memory, and this machine has %3.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TOptionForm</name>

@@ -28,6 +28,8 @@
 #include "platform/gui/LocaleNumbers.h"
 #include "platform/gui/PrinterSetup.h"
 #include "platform/gui/UserPrompts.h"
+#include "common/MemoryBudget.h"
+#include "recording/RecordFile.h"
 #include "recording/RecordingCheck.h"
 
 namespace velmora {
@@ -135,6 +137,7 @@ bool TRecordedRunView::ShowRecording(ShowForm form, std::function<void(bool load
     CancelLoad();
     if (steps.clearWarning) recordingWarning_.clear();
     if (steps.check && !AcceptRecording(shownFile)) return false;
+    if (!FitsInMemory(shownFile)) return false;
     ClearSeries();
     if (openFile.loaded) openFile.Clear();
     openFile.option.Assign(c_.options);
@@ -239,6 +242,22 @@ void TRecordedRunView::Shown(ShowForm form, bool loaded, std::shared_ptr<Loaded>
         c_.ui.statusCounters->clear();  // the figures of the recording that was shown before are gone with it
     if (loaded || steps.undoZoomAnyway) Chart1UndoZoom();
     ShowCursors(loaded);
+}
+
+// A recording too long for this machine is refused before the view is touched, not ended by an
+// allocation failure half-way through the load.
+bool TRecordedRunView::FitsInMemory(const QString& path) {
+    RecordingInfo info;
+    if (!ReadRecordingInfo(QFile::encodeName(path).toStdString(), info)) return true;  // the load tells
+    const double need = static_cast<double>(info.records) * TRecordingColumns::kShownBytesPerRecord;
+    const double have = static_cast<double>(PhysicalMemoryBytes());
+    if (!(have > 0.0) || need <= have) return true;
+    c_.prompts.Error(&c_.window, TMainFrm::tr("The recording holds %1 records: showing it needs %2 of memory, and "
+                                              "this machine has %3.")
+                                     .arg(info.records)
+                                     .arg(QString::fromStdString(GigabyteText(need)),
+                                          QString::fromStdString(GigabyteText(have))));
+    return false;
 }
 
 void TRecordedRunView::ShowLoadStatus() {

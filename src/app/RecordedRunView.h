@@ -80,6 +80,7 @@ private:
     void Shown(ShowForm form, bool loaded, std::shared_ptr<Loaded> load);
     void StartWholeStatistics(const std::shared_ptr<Loaded>& load);
     bool AcceptRecording(const QString& path);
+    bool FitsInMemory(const QString& path);
     void ShowLoadStatus();
     bool CalculateWindow();
     void UpdateCursorReadout();

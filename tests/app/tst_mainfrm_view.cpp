@@ -1,6 +1,8 @@
 // The recorded-run view: opening recordings, the unit switch, the averaging time, zoom statistics,
 // a recording named on the command line, printing.
 
+#include <unistd.h>
+
 #include <cmath>
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <qcustomplot.h>
 
 #include "analysis/forms/Calculate.h"
+#include "common/MemoryBudget.h"
+#include "recording/Openf.h"
 #include "export/forms/Export.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/PrinterSetup.h"
@@ -408,6 +412,24 @@ private slots:
         }
         QCOMPARE(stats.averageTemp, loaded.averageTemp);
         QVERIFY(loaded.average[0] != 0.0 && loaded.rms[2] != 0.0);
+    }
+
+    // A recording longer than the memory can show is refused before the view is touched.
+    void recordingBeyondTheMemoryIsRefused() {
+        MainWindow m;
+        m.Show();
+        const std::string good = m.dir.File("good.tra"), huge = m.dir.File("huge.tra");
+        WriteRecording(good, 10, ThreeRecords());
+        m.w->View().shownFile = QString::fromStdString(good);
+        QVERIFY(m.ShowRecording(TMainFrm::ShowForm::Open));
+        WriteRecording(huge, 10, ThreeRecords());
+        const double records = 2.0 * static_cast<double>(PhysicalMemoryBytes()) / TRecordingColumns::kShownBytesPerRecord;
+        QVERIFY(::truncate(huge.c_str(), static_cast<off_t>(records) * 20 + 8) == 0);  // sparse: no disk used
+        m.w->View().shownFile = QString::fromStdString(huge);
+        QVERIFY(!m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        QVERIFY(!m.w->Loading());
+        QVERIFY(m.prompts.asked.last().contains("of memory, and this machine has"));
+        QCOMPARE(m.Series(0).Count(), 3u);  // the shown recording stays
     }
 
     void twoRecordsLeaveLabels() {

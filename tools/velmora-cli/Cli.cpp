@@ -111,17 +111,6 @@ bool RunLimitArgs(const ParsedArgs& args, TOptionPro& option, TPlausibility& lim
     return true;
 }
 
-uint64_t PhysicalMemoryBytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
-}
-
-std::string GigabyteText(double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
-    return text;
-}
-
 int Fail(const std::string& command, const std::string& message, int code) {
     std::cerr << "velmora-cli " << command << ": " << message << '\n';
     return code;

@@ -14,6 +14,7 @@
 #include "acquisition/Plausibility.h"
 #include "recording/RecordFile.h"
 #include "settings/Optionpro.h"
+#include "common/MemoryBudget.h"
 
 namespace velmora::cli {
 
@@ -44,10 +45,6 @@ bool OptionalDouble(const ParsedArgs& args, const std::string& name, double& val
 // and --impulse-freq N (the device's samples per second in Trigger mode). Each is applied when
 // given; false with a message when it is not a number in range.
 bool RunLimitArgs(const ParsedArgs& args, TOptionPro& option, TPlausibility& limits, std::string& error);
-// Installed memory, for refusing a job that cannot fit; 0 when unknown.
-uint64_t PhysicalMemoryBytes();
-// "12.3 GB"
-std::string GigabyteText(double bytes);
 
 // Prints "velmora-cli <command>: <message>" on stderr and returns the code.
 int Fail(const std::string& command, const std::string& message, int code);

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -43,8 +44,13 @@ void BackgroundTask::Start(std::function<void(Control&)> work, std::function<voi
     }
     if (cancelButton_ != nullptr) cancelButton_->setEnabled(true);
     Control* control = control_.get();
+    failure_ = nullptr;
     worker_ = std::thread([this, control, work = std::move(work)] {
-        work(*control);
+        try {
+            work(*control);
+        } catch (...) {
+            failure_ = std::current_exception();  // read only after ended_ is seen
+        }
         ended_.store(true, std::memory_order_release);
         // The completion at once rather than at the next poll; an object gone meanwhile drops it.
         QMetaObject::invokeMethod(this, &BackgroundTask::Poll, Qt::QueuedConnection);
@@ -74,8 +80,11 @@ void BackgroundTask::Poll() {
     ShowIdle();
     const std::function<void()> done = std::move(done_);
     done_ = nullptr;
+    const std::exception_ptr failure = std::exchange(failure_, nullptr);
     if (done) done();
     emit finished();
+    // What the work raised reaches the program's general error display, as from a handler.
+    if (failure) std::rethrow_exception(failure);
 }
 
 void BackgroundTask::ShowIdle() {

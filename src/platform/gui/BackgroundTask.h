@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -41,8 +42,9 @@ public:
     void SetGauge(QProgressBar* bar, bool hideWhenIdle);
     void SetCancelButton(QAbstractButton* button);
 
-    // Runs `work` on a worker thread; `done` then runs on the UI thread. Work still running is
-    // cancelled and waited for first, and its completion dropped.
+    // Runs `work` on a worker thread; `done` then runs on the UI thread, and an exception the work
+    // raised is raised again there after it. Work still running is cancelled and waited for first,
+    // and its completion dropped.
     void Start(std::function<void(Control&)> work, std::function<void()> done);
     void Cancel();
     void Stop();  // cancel and wait; no completion
@@ -58,6 +60,7 @@ private:
     std::thread worker_;
     std::unique_ptr<Control> control_;
     std::atomic<bool> ended_{false};
+    std::exception_ptr failure_;
     std::function<void()> done_;
     QTimer* poll_;
     QProgressBar* bar_ = nullptr;

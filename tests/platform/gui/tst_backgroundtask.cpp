@@ -8,11 +8,33 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/gui/BackgroundTask.h"
 
 using namespace velmora;
+
+namespace {
+
+// As the program's application: what escapes an event handler is caught and told, not fatal.
+class CatchingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    QString caught;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        return false;
+    }
+};
+
+CatchingApplication* App() { return static_cast<CatchingApplication*>(QCoreApplication::instance()); }
+
+}  // namespace
 
 class TstBackgroundTask : public QObject {
     Q_OBJECT
@@ -80,7 +102,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!task.Busy(), 5000);
         QCOMPARE(completions, 100);
     }
+
+    // Work that fails (a job too big for the memory) still ends: its completion runs, then the
+    // error reaches the program's error display on the UI thread instead of ending the program.
+    void failedWorkIsToldOnTheUiThread() {
+        BackgroundTask task;
+        QProgressBar bar;
+        task.SetGauge(&bar, true);
+        bool done = false;
+        App()->caught.clear();
+        task.Start([](BackgroundTask::Control&) { throw std::runtime_error("no room for the columns"); },
+                   [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(App()->caught, QStringLiteral("no room for the columns"), 5000);
+        QVERIFY(!task.Busy());
+        QVERIFY(bar.isHidden());
+        task.Start([](BackgroundTask::Control&) {}, [&] { done = false; });  // and the task is usable again
+        QTRY_VERIFY_WITH_TIMEOUT(!done, 5000);
+    }
 };
 
-QTEST_MAIN(TstBackgroundTask)
+int main(int argc, char** argv) {
+    CatchingApplication app(argc, argv);
+    TstBackgroundTask test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_backgroundtask.moc"
