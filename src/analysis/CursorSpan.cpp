@@ -8,8 +8,8 @@
 
 namespace velmora {
 
-bool ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
-                    TCursorSpan& out) {
+SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
+                        TCursorSpan& out, const std::atomic<bool>* cancel) {
     out = TCursorSpan{};
     out.begTime = begTime;
     out.endTime = endTime;
@@ -18,13 +18,13 @@ bool ReadCursorSpan(const std::string& path, double begTime, double endTime, con
     quant.begTime = begTime;
     quant.endTime = endTime;
     RateSpan span;
-    if (ReadRateSpan(path, begTime, endTime, span) != SpanRead::Ok) return false;
+    if (const SpanRead read = ReadRateSpan(path, begTime, endTime, span, cancel); read != SpanRead::Ok) return read;
     quant.points = std::move(span.points);
     quant.CalcAverage();
     const auto& p = quant.points;
     out.samples = p.size();
     out.valid = quant.averageValid;
-    if (!out.valid) return true;
+    if (!out.valid) return SpanRead::Ok;
     // Accumulated in extended precision, like every statistic of the program.
     long double squares[3] = {0.0L, 0.0L, 0.0L}, area[3] = {0.0L, 0.0L, 0.0L}, temperature = 0.0L;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -44,7 +44,7 @@ bool ReadCursorSpan(const std::string& path, double begTime, double endTime, con
         out.angle[static_cast<std::size_t>(a)] = static_cast<double>(area[a] / 3600.0L);  // deg/h times s
     }
     out.meanTemperature = static_cast<double>(temperature / n);
-    return true;
+    return SpanRead::Ok;
 }
 
 // The Calculation table writes its rates with precision 10 and 6 decimals.
