@@ -5,6 +5,7 @@
 #include "analysis/Generalquantities.h"
 #include "analysis/RateSpan.h"
 #include "common/NumberText.h"
+#include "recording/SpanReader.h"
 
 namespace velmora {
 
@@ -25,9 +26,14 @@ SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime,
     out.samples = p.size();
     out.valid = quant.averageValid;
     if (!out.valid) return SpanRead::Ok;
-    // Accumulated in extended precision, like every statistic of the program.
+    // Accumulated in extended precision, like every statistic of the program. A day's span takes
+    // longer here than to read, so the cancel is looked at every chunk here too.
     long double squares[3] = {0.0L, 0.0L, 0.0L}, area[3] = {0.0L, 0.0L, 0.0L}, temperature = 0.0L;
     for (std::size_t i = 0; i < p.size(); ++i) {
+        if (i % SpanReader::kChunkRecords == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            out = TCursorSpan{};
+            return SpanRead::Cancelled;
+        }
         temperature += p[i].temperature;
         for (int a = 0; a < 3; ++a) {
             const long double d = Rate(p[i], a) - quant.average[a];

@@ -230,12 +230,44 @@ long double WindowSquares(const uint8_t* records, uint64_t first, uint64_t last,
 
 enum class Walk { Sum, Drift, RandomWalk };
 
+// Where one stretch of a walk ended: at `at`, the first record not taken in (the end of the stretch,
+// a record that closes the window, or one past the end of the span), with the time and the rate
+// last read.
+struct WalkStep {
+    uint64_t at;
+    long double sum;
+    std::size_t taken;
+    float rate;
+    double time;
+};
+
+// The inner loop of a walk, from record k to `next`: a function of its own with no call in it, so
+// that GCC keeps the 80-bit accumulator in a register (with a call anywhere in the loop that holds
+// it, the accumulator lives in memory and the walk runs at half the speed).
+[[gnu::noinline]] WalkStep WalkOn(const uint8_t* records, uint64_t k, uint64_t next, TimeSpan span, double close,
+                                  int axis, long double s) {
+    float r = 0.0f;
+    double t = 0.0;
+    std::size_t n = 0;
+    for (; k < next; ++k) {
+        const uint8_t* p = records + k * kRecordSize;
+        t = RecordTime(p);
+        if (!span.Holds(t)) {
+            if (span.EndsBefore(t)) break;
+            continue;
+        }
+        r = RecordRate(p, axis);
+        if (!(close > t)) break;
+        s += r;
+        ++n;
+    }
+    return {k, s, n, r, t};
+}
+
 // One pass over the mapped records for one axis and one quantity, with the time-span rule, cutting
 // windows as WalkWindows does. The random-walk window is walked twice in place, so this pass reads
-// the mapping, not the chunks of the span reader. One 80-bit accumulator per walk, and an
-// inner loop with no call from one window end to the next: with more, or with a call in the loop,
-// GCC keeps the accumulators in memory and the walk runs at a third of the speed. The inner loop
-// ends at the next gate as well, where the walk may be cancelled.
+// the mapping, not the chunks of the span reader. One 80-bit accumulator per walk, carried by
+// WalkOn from one window end or gate to the next; at a gate the walk may be cancelled.
 template <Walk kWalk>
 AxisWalk WalkAxis(const TGeneralQuant& q, const uint8_t* records, uint64_t total, int axis, WalkGate& gate,
                   std::size_t walk) {
@@ -266,31 +298,22 @@ AxisWalk WalkAxis(const TGeneralQuant& q, const uint8_t* records, uint64_t total
         }
     }
     uint64_t k = first;
+    // Gates at fixed records, whatever the windows: windows shorter than a chunk must not skip them.
+    uint64_t gateAt = first + kGateRecords;
     for (;;) {
-        float r = 0.0f;
-        double t = 0.0;
-        long double s = sum;  // lives only in the inner loop, so it stays in a register
-        std::size_t n = 0;
-        const uint64_t next = std::min(total, k + kGateRecords);
-        for (; k < next; ++k) {
-            const uint8_t* p = records + k * kRecordSize;
-            t = RecordTime(p);
-            if (!span.Holds(t)) {
-                if (span.EndsBefore(t)) break;
-                continue;
-            }
-            r = RecordRate(p, axis);
-            if (!(close > t)) break;
-            s += r;
-            ++n;
-        }
-        sum = s;
-        count += n;
+        const uint64_t next = std::min(total, gateAt);
+        const WalkStep step = WalkOn(records, k, next, span, close, axis, sum);
+        const float r = step.rate;
+        const double t = step.time;
+        k = step.at;
+        sum = step.sum;
+        count += step.taken;
         if (k == next && next < total) {  // at a gate, not at a record that ends a window or the span
             if (!gate.Pass(walk, k)) {
                 out.cancelled = true;
                 return out;
             }
+            gateAt = k + kGateRecords;
             continue;
         }
         if (k == total || span.EndsBefore(t)) break;

@@ -87,7 +87,13 @@ bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, const 
     for (std::size_t t = 0; t < threads; ++t) offset[t + 1] += offset[t];
     out.points.reserve(offset[threads]);
     AdviseHugePages(out.points.data(), offset[threads] * sizeof(TSample));
-    out.points.resize(offset[threads]);
+    // Cleared a few chunks at a time: clearing a day's span takes up to a fifth of a second when
+    // its pages are new, and a cancel is not to wait for it.
+    constexpr std::size_t kClearRecords = 16 * SpanReader::kChunkRecords;
+    while (out.points.size() < offset[threads]) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+        out.points.resize(std::min(offset[threads], out.points.size() + kClearRecords));
+    }
     return inParallel([&](std::size_t t) {
         if (t > last) return true;
         SpanReader reader;

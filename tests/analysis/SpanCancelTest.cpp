@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -35,7 +36,8 @@ const Reader kReaders[] = {
          option.driftTime = 20.0f;
          option.randomWalkTime = 5.0f;
          TGeneralQuant q;
-         const SpanRead read = CalculateRecording(path, kSpanOpenBegin, kSpanOpenEnd, option, q, cancel, progress);
+         // A span with a finite begin: an open one has no windows.
+         const SpanRead read = CalculateRecording(path, 0.0, 1e9, option, q, cancel, progress);
          empty = q.samples == 0 && !q.averageValid && !q.driftValid && !q.randomWalkValid && q.average[0] == 0.0;
          return read;
      },
@@ -90,6 +92,22 @@ TEST_F(SpanCancel, WithoutACancelEachReaderGivesItsResult) {
         EXPECT_EQ(r.run(path, &cancel, {}, empty), SpanRead::Ok) << r.name;
         EXPECT_FALSE(empty) << r.name;
     }
+}
+
+// Each of the parameters' nine walks (three quantities of three axes) passes a gate every chunk,
+// however short its windows (here a fraction of a chunk), and the progress, which follows the
+// slowest walk, reaches the last chunk.
+TEST_F(SpanCancel, EveryWalkOfTheParametersPassesItsGates) {
+    double furthest = 0.0;
+    int reports = 0;
+    bool empty = true;
+    const ProgressFn progress = [&](double f) {
+        furthest = std::max(furthest, f);
+        ++reports;
+    };
+    ASSERT_EQ(kReaders[0].run(path, nullptr, progress, empty), SpanRead::Ok);
+    EXPECT_GE(reports, 9 * 9);  // ten chunks: nine gates a walk
+    EXPECT_GE(furthest, 0.9 - 1e-9);
 }
 
 // Set before the start, the flag is met at the first gate: no reader reports or gives anything.
