@@ -20,7 +20,8 @@ void BM_CalcWholeSpan(benchmark::State& state) {
     std::chrono::duration<double> spent{0};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!velmora::CalculateRecording(path, 0.0, 1e9, option, quant)) state.SkipWithError("no recording");
+        if (velmora::CalculateRecording(path, 0.0, 1e9, option, quant) != velmora::SpanRead::Ok)
+            state.SkipWithError("no recording");
         spent += std::chrono::steady_clock::now() - start;
         samples = quant.samples;
         benchmark::DoNotOptimize(quant.drift);

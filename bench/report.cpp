@@ -12,6 +12,7 @@
 #include "recording/RecordFile.h"
 #include "report/Evaluation.h"
 #include "support/BigRecording.h"
+#include "support/CancelLatency.h"
 
 #ifdef VELMORA_BENCH_REPORT
 #include <QGuiApplication>
@@ -82,7 +83,7 @@ std::vector<std::string> Results() {
     return out;
 }
 
-void ReportDay(benchmark::State& state, bool procedures) {
+void ReportDay(benchmark::State& state, bool procedures, bool cancelled = false) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench_report";
@@ -96,6 +97,14 @@ void ReportDay(benchmark::State& state, bool procedures) {
         {"quantity": "settleSeconds", "max": 1800}, {"quantity": "thermalCoefficient", "max_abs": 0.05}]})");
     job.pdfPath = velmora::bench::BigRecording() + ".report.pdf";
     if (procedures) job.attachments = Results();
+    if (cancelled) {
+        std::remove(job.pdfPath.c_str());
+        velmora::bench::CancelLatency(state, [&](const std::atomic<bool>* cancel) {
+            return velmora::RunReport(job, {}, cancel).outcome == velmora::ReportOutcome::Cancelled;
+        });
+        state.counters["pdfLeft"] = std::ifstream(job.pdfPath).good() ? 1.0 : 0.0;
+        return;
+    }
     for (auto _ : state) {
         const velmora::ReportResult r = velmora::RunReport(job);
         if (r.outcome != velmora::ReportOutcome::Written) state.SkipWithError(r.error.c_str());
@@ -110,6 +119,14 @@ void ReportDay(benchmark::State& state, bool procedures) {
 }
 BENCHMARK_CAPTURE(ReportDay, standard, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(ReportDay, withProcedures, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The main window closed while its report is made: how long the report takes to give up, with the
+// flag set in the parameters, in the read of the span, and in the Allan deviation (ms into the job).
+// Goal: worst/goal at most 1, and a cancelled report leaves no PDF.
+void BM_ReportCancel(benchmark::State& state) {
+    ReportDay(state, false, true);
+}
+BENCHMARK(BM_ReportCancel)->Arg(30)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 #endif
 

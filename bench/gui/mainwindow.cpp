@@ -9,27 +9,15 @@
 
 #include "app/MainForm.h"
 #include "platform/gui/ChartAdapter.h"
-#include "platform/gui/UserPrompts.h"
 #include "support/BigRecording.h"
+#include "support/SilentPrompts.h"
+#include "support/WindowBenchMain.h"
 
 namespace {
 
 using velmora::TMainFrm;
 
-// Answers nothing; the benchmark opens its file directly.
-class SilentPrompts : public velmora::UserPrompts {
-public:
-    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons) override {
-        return QMessageBox::Cancel;
-    }
-    void Error(QWidget*, const QString&) override {}
-    void Information(QWidget*, const QString&, const QString&) override {}
-    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-
-SilentPrompts prompts;
+velmora::bench::SilentPrompts prompts;
 std::unique_ptr<TMainFrm> window;
 
 TMainFrm& Window() {
@@ -93,11 +81,5 @@ BENCHMARK(BM_ZoomStatistics)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    window.reset();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::RunWindowBenchmarks(argc, argv, [] { window.reset(); });
 }

@@ -5,11 +5,12 @@
 #include "analysis/Generalquantities.h"
 #include "analysis/RateSpan.h"
 #include "common/NumberText.h"
+#include "recording/SpanReader.h"
 
 namespace velmora {
 
-bool ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
-                    TCursorSpan& out) {
+SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
+                        TCursorSpan& out, const std::atomic<bool>* cancel) {
     out = TCursorSpan{};
     out.begTime = begTime;
     out.endTime = endTime;
@@ -18,16 +19,21 @@ bool ReadCursorSpan(const std::string& path, double begTime, double endTime, con
     quant.begTime = begTime;
     quant.endTime = endTime;
     RateSpan span;
-    if (ReadRateSpan(path, begTime, endTime, span) != SpanRead::Ok) return false;
+    if (const SpanRead read = ReadRateSpan(path, begTime, endTime, span, cancel); read != SpanRead::Ok) return read;
     quant.points = std::move(span.points);
     quant.CalcAverage();
     const auto& p = quant.points;
     out.samples = p.size();
     out.valid = quant.averageValid;
-    if (!out.valid) return true;
-    // Accumulated in extended precision, like every statistic of the program.
+    if (!out.valid) return SpanRead::Ok;
+    // Accumulated in extended precision, like every statistic of the program. A day's span takes
+    // longer here than to read, so the cancel is looked at every chunk here too.
     long double squares[3] = {0.0L, 0.0L, 0.0L}, area[3] = {0.0L, 0.0L, 0.0L}, temperature = 0.0L;
     for (std::size_t i = 0; i < p.size(); ++i) {
+        if (i % SpanReader::kChunkRecords == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            out = TCursorSpan{};
+            return SpanRead::Cancelled;
+        }
         temperature += p[i].temperature;
         for (int a = 0; a < 3; ++a) {
             const long double d = Rate(p[i], a) - quant.average[a];
@@ -44,7 +50,7 @@ bool ReadCursorSpan(const std::string& path, double begTime, double endTime, con
         out.angle[static_cast<std::size_t>(a)] = static_cast<double>(area[a] / 3600.0L);  // deg/h times s
     }
     out.meanTemperature = static_cast<double>(temperature / n);
-    return true;
+    return SpanRead::Ok;
 }
 
 // The Calculation table writes its rates with precision 10 and 6 decimals.

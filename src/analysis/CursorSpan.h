@@ -4,9 +4,11 @@
 // A <= time <= B. Rates in deg/h, the angle in degrees.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 
+#include "analysis/RateSpan.h"
 #include "settings/Optionpro.h"
 
 namespace velmora {
@@ -22,9 +24,10 @@ struct TCursorSpan {
 };
 
 // Reads the span from the file through the parameter computation's reader and its CalcAverage,
-// so that the means are the Calculation's digit for digit. False when the file is no recording.
-bool ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
-                    TCursorSpan& out);
+// so that the means are the Calculation's digit for digit. Once `cancel` is set the reading stops
+// within a chunk of records; Cancelled and NotARecording leave `out` empty (not valid, no samples).
+SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
+                        TCursorSpan& out, const std::atomic<bool>* cancel = nullptr);
 
 // The readout's number texts: the Calculation table's form for rates and angles.
 std::string CursorRateText(double value, char separator);

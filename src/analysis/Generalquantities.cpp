@@ -5,14 +5,16 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
 
 #include "analysis/RateSpan.h"
 #include "common/LittleEndian.h"
-#include "recording/RecordMap.h"
 #include "common/NumberText.h"
+#include "recording/RecordMap.h"
+#include "recording/SpanReader.h"
 
 namespace velmora {
 namespace {
@@ -173,7 +175,44 @@ struct AxisWalk {
     std::vector<long double> driftMeans;  // one per closed drift window: memory grows with windows only
     long double largest = 0.0L;           // largest random-walk window deviation
     long long windows = 0;                // closed windows; 0 when one closed empty
+    bool cancelled = false;               // stopped at a gate: nothing else here means anything
 };
+
+constexpr std::size_t kWalks = 9;  // three quantities of three axes
+
+// Where the walks may stop: every chunk of records each walk checks the cancel flag and hands the
+// slowest walk's position to `progress`, one walk at a time, so the callback needs no locking.
+class WalkGate {
+public:
+    WalkGate(const std::atomic<bool>* cancel, const ProgressFn& progress, uint64_t total)
+        : cancel_(cancel), progress_(progress), total_(total) {}
+
+    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+
+    // False once the walk is to stop.
+    bool Pass(std::size_t walk, uint64_t position) {
+        if (Cancelled()) return false;
+        if (!progress_) return true;
+        position_[walk].store(position, std::memory_order_relaxed);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (Cancelled()) return false;
+        uint64_t slowest = total_;
+        for (const auto& p : position_) slowest = std::min(slowest, p.load(std::memory_order_relaxed));
+        progress_(total_ == 0 ? 1.0 : static_cast<double>(slowest) / static_cast<double>(total_));
+        return !Cancelled();
+    }
+    void Done(std::size_t walk) { position_[walk].store(total_, std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>* cancel_;
+    const ProgressFn& progress_;
+    uint64_t total_;
+    std::array<std::atomic<uint64_t>, kWalks> position_{};
+    std::mutex mutex_;
+};
+
+// Records between two gates of a walk: the span reader's chunk, so a cancel is seen as soon there.
+constexpr uint64_t kGateRecords = SpanReader::kChunkRecords;
 
 // Sum of squared deviations from `mean` of the taken records in [first, last): the random-walk
 // window walked a second time in place, so that no sample is copied.
@@ -191,13 +230,47 @@ long double WindowSquares(const uint8_t* records, uint64_t first, uint64_t last,
 
 enum class Walk { Sum, Drift, RandomWalk };
 
+// Where one stretch of a walk ended: at `at`, the first record not taken in (the end of the stretch,
+// a record that closes the window, or one past the end of the span), with the time and the rate
+// last read.
+struct WalkStep {
+    uint64_t at;
+    long double sum;
+    std::size_t taken;
+    float rate;
+    double time;
+};
+
+// The inner loop of a walk, from record k to `next`: a function of its own with no call in it, so
+// that GCC keeps the 80-bit accumulator in a register (with a call anywhere in the loop that holds
+// it, the accumulator lives in memory and the walk runs at half the speed).
+[[gnu::noinline]] WalkStep WalkOn(const uint8_t* records, uint64_t k, uint64_t next, TimeSpan span, double close,
+                                  int axis, long double s) {
+    float r = 0.0f;
+    double t = 0.0;
+    std::size_t n = 0;
+    for (; k < next; ++k) {
+        const uint8_t* p = records + k * kRecordSize;
+        t = RecordTime(p);
+        if (!span.Holds(t)) {
+            if (span.EndsBefore(t)) break;
+            continue;
+        }
+        r = RecordRate(p, axis);
+        if (!(close > t)) break;
+        s += r;
+        ++n;
+    }
+    return {k, s, n, r, t};
+}
+
 // One pass over the mapped records for one axis and one quantity, with the time-span rule, cutting
 // windows as WalkWindows does. The random-walk window is walked twice in place, so this pass reads
-// the mapping, not the chunks of the span reader. One 80-bit accumulator per walk, and an
-// inner loop with no call from one window end to the next: with more, or with a call in the loop,
-// GCC keeps the accumulators in memory and the walk runs at a third of the speed.
+// the mapping, not the chunks of the span reader. One 80-bit accumulator per walk, carried by
+// WalkOn from one window end or gate to the next; at a gate the walk may be cancelled.
 template <Walk kWalk>
-AxisWalk WalkAxis(const TGeneralQuant& q, const uint8_t* records, uint64_t total, int axis) {
+AxisWalk WalkAxis(const TGeneralQuant& q, const uint8_t* records, uint64_t total, int axis, WalkGate& gate,
+                  std::size_t walk) {
     AxisWalk out;
     const TimeSpan span{q.begTime, q.endTime};
     const double beg = span.begin;
@@ -212,30 +285,37 @@ AxisWalk WalkAxis(const TGeneralQuant& q, const uint8_t* records, uint64_t total
     // The record that opened the window: at first the first one taken in (those before it are all
     // skipped, so a rescan from there sees what the walk saw).
     uint64_t first = 0;
-    for (; first < total; ++first) {
-        const double t = RecordTime(records + first * kRecordSize);
-        if (span.Holds(t) || span.EndsBefore(t)) break;
+    for (bool found = false; !found && first < total;) {
+        const uint64_t next = std::min(total, first + kGateRecords);
+        for (; first < next; ++first) {
+            const double t = RecordTime(records + first * kRecordSize);
+            if (span.Holds(t) || span.EndsBefore(t)) break;
+        }
+        found = first < next;
+        if (!found && !gate.Pass(walk, first)) {
+            out.cancelled = true;
+            return out;
+        }
     }
     uint64_t k = first;
+    // Gates at fixed records, whatever the windows: windows shorter than a chunk must not skip them.
+    uint64_t gateAt = first + kGateRecords;
     for (;;) {
-        float r = 0.0f;
-        double t = 0.0;
-        long double s = sum;  // lives only in the inner loop, so it stays in a register
-        std::size_t n = 0;
-        for (; k < total; ++k) {
-            const uint8_t* p = records + k * kRecordSize;
-            t = RecordTime(p);
-            if (!span.Holds(t)) {
-                if (span.EndsBefore(t)) break;
-                continue;
+        const uint64_t next = std::min(total, gateAt);
+        const WalkStep step = WalkOn(records, k, next, span, close, axis, sum);
+        const float r = step.rate;
+        const double t = step.time;
+        k = step.at;
+        sum = step.sum;
+        count += step.taken;
+        if (k == next && next < total) {  // at a gate, not at a record that ends a window or the span
+            if (!gate.Pass(walk, k)) {
+                out.cancelled = true;
+                return out;
             }
-            r = RecordRate(p, axis);
-            if (!(close > t)) break;
-            s += r;
-            ++n;
+            gateAt = k + kGateRecords;
+            continue;
         }
-        sum = s;
-        count += n;
         if (k == total || span.EndsBefore(t)) break;
         if (windowed && !(close > t)) {
             if (count == 0) {
@@ -287,8 +367,9 @@ bool RunEach(int n, const std::function<void(int)>& job) {
 
 }  // namespace
 
-bool CalculateRecording(const std::string& path, double begTime, double endTime, const TOptionPro& option,
-                        TGeneralQuant& quant) {
+SpanRead CalculateRecording(const std::string& path, double begTime, double endTime, const TOptionPro& option,
+                            TGeneralQuant& quant, const std::atomic<bool>* cancel, const ProgressFn& progress) {
+    quant.Clear();
     quant.SetOption(option);
     quant.begTime = begTime;
     quant.endTime = endTime;
@@ -296,26 +377,34 @@ bool CalculateRecording(const std::string& path, double begTime, double endTime,
     if (!map.Open(path)) {
         // Not a plain file (a pipe, a device): read it into memory the ordinary way.
         RateSpan span;
-        if (ReadRateSpan(path, begTime, endTime, span) != SpanRead::Ok) return false;
+        const SpanRead read = ReadRateSpan(path, begTime, endTime, span, cancel, progress);
+        if (read != SpanRead::Ok) return read;
         quant.points = std::move(span.points);
         quant.CalcAverage();
         quant.CalcDrift();
         quant.CalcRandomWalk();
-        return true;
+        return SpanRead::Ok;
     }
     // Each long double sum runs in file order, so each is one sequential walk; the three axes and
     // the three quantities are independent and walk the mapping on nine threads.
     std::array<std::array<AxisWalk, 3>, 3> walks;  // [quantity][axis]
-    const bool ran = RunEach(9, [&](int job) {
+    const uint64_t total = map.Info().records;
+    WalkGate gate(cancel, progress, total);
+    const bool ran = RunEach(static_cast<int>(kWalks), [&](int job) {
         const int axis = job % 3;
-        AxisWalk& out = walks[static_cast<std::size_t>(job / 3)][static_cast<std::size_t>(axis)];
+        const auto walk = static_cast<std::size_t>(job);
+        AxisWalk& out = walks[walk / 3][static_cast<std::size_t>(axis)];
         const uint8_t* records = map.Records();
-        const uint64_t total = map.Info().records;
-        if (job / 3 == 0) out = WalkAxis<Walk::Sum>(quant, records, total, axis);
-        if (job / 3 == 1) out = WalkAxis<Walk::Drift>(quant, records, total, axis);
-        if (job / 3 == 2) out = WalkAxis<Walk::RandomWalk>(quant, records, total, axis);
+        if (job / 3 == 0) out = WalkAxis<Walk::Sum>(quant, records, total, axis, gate, walk);
+        if (job / 3 == 1) out = WalkAxis<Walk::Drift>(quant, records, total, axis, gate, walk);
+        if (job / 3 == 2) out = WalkAxis<Walk::RandomWalk>(quant, records, total, axis, gate, walk);
+        gate.Done(walk);
     });
     if (!ran) throw std::bad_alloc();
+    // A walk that stopped early leaves sums of part of the span: none of it is shown.
+    for (const auto& quantity : walks)
+        for (const AxisWalk& w : quantity)
+            if (w.cancelled) return SpanRead::Cancelled;
     AxisSums sum, acc, largest;
     for (std::size_t a = 0; a < 3; ++a) sum.v[a] = walks[0][a].sum;
     FinishAverage(quant, sum, walks[0][0].count);
@@ -324,7 +413,7 @@ bool CalculateRecording(const std::string& path, double begTime, double endTime,
     FinishDrift(quant, acc, quant.averageValid ? walks[1][0].windows : 0);
     for (std::size_t a = 0; a < 3; ++a) largest.v[a] = walks[2][a].largest;
     FinishRandomWalk(quant, largest, quant.averageValid ? walks[2][0].windows : 0);
-    return true;
+    return SpanRead::Ok;
 }
 
 namespace {

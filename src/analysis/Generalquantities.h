@@ -4,10 +4,12 @@
 // and computed in deg/h (random walk in deg/sqrt(h)).
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/RateSpan.h"
 #include "common/Sample.h"
 #include "common/TimeSpan.h"
 #include "settings/Optionpro.h"
@@ -42,10 +44,13 @@ public:
 
 // Computes every quantity of the recording at `path` over [begTime, endTime], stopping at the first
 // sample past the end. The records are streamed: `quant.points` stays empty and the memory grows
-// with the number of averaging windows, not of samples. False, with nothing computed, when the file is no
-// recording. Every caller that shows parameters goes through here so they agree to the byte.
-bool CalculateRecording(const std::string& path, double begTime, double endTime, const TOptionPro& option,
-                        TGeneralQuant& quant);
+// with the number of averaging windows, not of samples. Every caller that shows parameters goes
+// through here so they agree to the byte. NotARecording or Cancelled leave `quant` cleared: nothing
+// computed. Once `cancel` is set, the reading stops within a chunk of records; `progress` gets the
+// fraction read, on the computation's threads but one call at a time.
+SpanRead CalculateRecording(const std::string& path, double begTime, double endTime, const TOptionPro& option,
+                            TGeneralQuant& quant, const std::atomic<bool>* cancel = nullptr,
+                            const ProgressFn& progress = {});
 
 // Texts of the five-row result table, UTF-8.
 struct TResultRow {

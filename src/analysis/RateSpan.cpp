@@ -42,8 +42,10 @@ void AdviseHugePages(void* data, std::size_t bytes) {
 // The whole span at once, in parallel: each thread reads its share of the records, counting the
 // samples the span holds up to the first past its end; then each copies them to its place in the
 // span, the shares after the one that met the end left out.
-// Read, not mapped: the file's pages would count twice in the memory a job is seen to take.
-bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, RateSpan& out) {
+// Read, not mapped: the file's pages would count twice in the memory a job is seen to take. Once
+// `cancel` is set, each reader stops after its chunk and the reading fails.
+bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, const std::atomic<bool>* cancel,
+                  RateSpan& out) {
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
     auto share = [&](std::size_t t) { return total * t / threads; };
     std::atomic<bool> failed{false};
@@ -61,13 +63,15 @@ bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, RateSp
     auto open = [&](SpanReader& reader, std::size_t t, uint64_t to) {
         return reader.Open(path, span) && reader.Range(share(t), to);
     };
+    ReadProgress goOn;
+    if (cancel != nullptr) goOn = [cancel](uint64_t, uint64_t) { return !cancel->load(std::memory_order_relaxed); };
     std::vector<uint64_t> stop(threads, total);
     std::vector<std::size_t> offset(threads + 1, 0);
     const bool counted = inParallel([&](std::size_t t) {
         SpanReader reader;
         if (!open(reader, t, share(t + 1))) return false;
         std::size_t n = 0;
-        reader.ReadAll([&](const TSample&, uint64_t) { ++n; });
+        if (reader.ReadAll([&](const TSample&, uint64_t) { ++n; }, goOn) == SpanEnd::Cancelled) return false;
         if (reader.Stop() < share(t + 1)) stop[t] = reader.Stop();
         offset[t + 1] = n;
         return reader.Position() == std::min(share(t + 1), reader.Info().records) || stop[t] < total;
@@ -83,14 +87,20 @@ bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, RateSp
     for (std::size_t t = 0; t < threads; ++t) offset[t + 1] += offset[t];
     out.points.reserve(offset[threads]);
     AdviseHugePages(out.points.data(), offset[threads] * sizeof(TSample));
-    out.points.resize(offset[threads]);
+    // Cleared a few chunks at a time: clearing a day's span takes up to a fifth of a second when
+    // its pages are new, and a cancel is not to wait for it.
+    constexpr std::size_t kClearRecords = 16 * SpanReader::kChunkRecords;
+    while (out.points.size() < offset[threads]) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+        out.points.resize(std::min(offset[threads], out.points.size() + kClearRecords));
+    }
     return inParallel([&](std::size_t t) {
         if (t > last) return true;
         SpanReader reader;
         if (!open(reader, t, std::min(stop[t], share(t + 1)))) return false;
         TSample* to = out.points.data() + offset[t];
-        reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenIn(s); });
-        return to == out.points.data() + offset[t + 1];
+        return reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenIn(s); }, goOn) == SpanEnd::Done &&
+               to == out.points.data() + offset[t + 1];
     });
 }
 
@@ -100,13 +110,15 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
                       const std::atomic<bool>* cancel, const ProgressFn& progress) {
     span.points.clear();
     const TimeSpan rule{begin, end};
-    if (cancel == nullptr && !progress) {
-        // Nobody waits on progress or may cancel: the whole span at once, on every core.
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
+    if (!progress) {
+        // Nobody waits on progress: the whole span at once, on every core.
         RecordingInfo info;
         if (RegularFileProblem(path).empty() && ReadRecordingInfo(path, info)) {
             std::vector<TSample>().swap(span.points);
-            if (ReadParallel(path, info.records, rule, span)) return SpanRead::Ok;
-            span.points.clear();
+            if (ReadParallel(path, info.records, rule, cancel, span)) return SpanRead::Ok;
+            std::vector<TSample>().swap(span.points);
+            if (cancelled()) return SpanRead::Cancelled;
         }
     }
     SpanReader reader;
@@ -114,12 +126,14 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
     span.points.reserve(static_cast<std::size_t>(reader.Info().records));
     const SpanEnd read = reader.ReadAll([&](const TSample& s, uint64_t) { span.points.push_back(TakenIn(s)); },
                                         [&](uint64_t done, uint64_t total) {
-                                            if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
-                                                return false;
+                                            if (cancelled()) return false;
                                             if (progress) progress(static_cast<double>(done) / static_cast<double>(total));
                                             return true;
                                         });
-    if (read == SpanEnd::Cancelled) return SpanRead::Cancelled;
+    if (read == SpanEnd::Cancelled) {
+        std::vector<TSample>().swap(span.points);  // never part of a span
+        return SpanRead::Cancelled;
+    }
     // A short span of a long recording should not keep the whole file's room.
     if (span.points.size() < span.points.capacity() / 2) span.points.shrink_to_fit();
     return SpanRead::Ok;

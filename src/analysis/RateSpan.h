@@ -29,7 +29,8 @@ inline constexpr double kSpanOpenEnd = TimeSpan::kOpenEnd;
 
 enum class SpanRead { Ok, NotARecording, Cancelled };
 
-// The samples with begin <= time <= end, in file order, until the first one past `end`.
+// The samples with begin <= time <= end, in file order, until the first one past `end`. Once
+// `cancel` is set the reading stops within a chunk of records: Cancelled, with `span` left empty.
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel = nullptr, const ProgressFn& progress = {});
 

@@ -57,9 +57,10 @@ void TMainFrm::ac_reportExecute() {
     if (reportTask_ == nullptr) reportTask_ = new BackgroundTask(this);
     auto result = std::make_shared<ReportResult>();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    reportTask_->Start([job, result](BackgroundTask::Control&) { *result = RunReport(job); },
+    reportTask_->Start([job, result](BackgroundTask::Control& control) { *result = RunReport(job, {}, control.CancelFlag()); },
                        [this, result, pdf] {
                            QApplication::restoreOverrideCursor();
+                           if (result->outcome == ReportOutcome::Cancelled) return;
                            if (result->outcome != ReportOutcome::Written) {
                                prompts_.Error(this, CoreText(result->error));
                                return;

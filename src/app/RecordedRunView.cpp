@@ -434,16 +434,17 @@ void TRecordedRunView::UpdateCursorReadout() {
     if (!cursors_->Visible() || !openFile.loaded) return;
     if (cursorTask_->Busy()) {
         cursorReadoutPending_ = true;
+        cursorTask_->Cancel();  // its span is stale: the read stops within a chunk and the next begins
         return;
     }
     const double a = cursors_->Time(ChartCursors::kA), b = cursors_->Time(ChartCursors::kB);
     const std::string path = QFile::encodeName(shownFile).toStdString();
     const TOptionPro option = openFile.option;
     auto span = std::make_shared<TCursorSpan>();
-    auto read = std::make_shared<bool>(false);
+    auto read = std::make_shared<SpanRead>(SpanRead::Cancelled);
     cursorTask_->Start(
-        [path, a, b, option, span, read](BackgroundTask::Control&) {
-            *read = ReadCursorSpan(path, std::min(a, b), std::max(a, b), option, *span);
+        [path, a, b, option, span, read](BackgroundTask::Control& control) {
+            *read = ReadCursorSpan(path, std::min(a, b), std::max(a, b), option, *span, control.CancelFlag());
         },
         [this, a, b, span, read] {
             if (cursorReadoutPending_) {
@@ -451,8 +452,8 @@ void TRecordedRunView::UpdateCursorReadout() {
                 UpdateCursorReadout();
                 return;
             }
-            if (!cursors_->Visible()) return;
-            c_.ui.lab_cursors->setText(*read ? CursorReadoutText(a, b, *span, LocaleDecimalSeparator())
+            if (!cursors_->Visible() || *read == SpanRead::Cancelled) return;
+            c_.ui.lab_cursors->setText(*read == SpanRead::Ok ? CursorReadoutText(a, b, *span, LocaleDecimalSeparator())
                                              : TMainFrm::tr("Cursors: the recording cannot be read"));
         });
 }

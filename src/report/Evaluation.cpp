@@ -97,11 +97,21 @@ bool EvaluateRecording(const EvaluationRequest& request, RunEvaluation& out) {
     out.begin = span.begin;
     out.end = span.end;
 
-    TGeneralQuant quant;
-    if (!CalculateRecording(request.recording, span.begin, span.end, request.option, quant)) {
-        out.error = "cannot read the recording " + request.recording;
+    // A cancelled stage leaves the evaluation as empty as one of an unreadable recording.
+    const auto stopped = [&](bool cancelled) {
+        const std::string recording = out.recording;
+        RunEvaluation none;
+        std::swap(out, none);
+        out.recording = recording;
+        out.cancelled = cancelled;
+        out.error = cancelled ? "cancelled" : "cannot read the recording " + recording;
         return false;
-    }
+    };
+    TGeneralQuant quant;
+    if (const SpanRead read = CalculateRecording(request.recording, span.begin, span.end, request.option, quant,
+                                                 request.cancel);
+        read != SpanRead::Ok)
+        return stopped(read == SpanRead::Cancelled);
     out.samples = quant.samples;
     out.averageValid = quant.averageValid;
     out.driftValid = quant.driftValid;
@@ -117,14 +127,15 @@ bool EvaluateRecording(const EvaluationRequest& request, RunEvaluation& out) {
     // The parameters stream their records; the noise analysis, the temperature and the plots read
     // the span's samples once more by the same rule.
     RateSpan rates;
-    if (ReadRateSpan(request.recording, span.begin, span.end, rates) != SpanRead::Ok) {
-        out.error = "cannot read the recording " + request.recording;
-        return false;
-    }
+    if (const SpanRead read = ReadRateSpan(request.recording, span.begin, span.end, rates, request.cancel);
+        read != SpanRead::Ok)
+        return stopped(read == SpanRead::Cancelled);
     AdevOptions adev;
     adev.pointsPerDecade = request.pointsPerDecade;
     adev.confidence = request.confidence;
+    adev.cancel = request.cancel;
     out.adev = ComputeAdev(rates, adev);
+    if (out.adev.cancelled) return stopped(true);
 
     if (!rates.points.empty()) {
         long double sum = 0.0L;

@@ -4,6 +4,7 @@
 // identity and gaps, the traces to plot, and the verdicts against a limits file.
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct EvaluationRequest {
     TOptionPro option;                 // drift and random-walk times, passbands, earth rate
     double pointsPerDecade = 0.0;      // of the Allan deviation; 0 the octave grid
     double confidence = kDefaultConfidence;  // of the Allan bounds and the noise terms' intervals
+    const std::atomic<bool>* cancel = nullptr;  // once set, the reading stops within a chunk of records
 };
 
 // Min and max of a trace over equal slices of the span: a few hundred points draw a day's record.
@@ -37,6 +39,7 @@ struct SpanGap {
 struct RunEvaluation {
     std::string recording;      // path as given
     std::string error;          // set when the recording could not be read
+    bool cancelled = false;     // the request's cancel stopped it: nothing else here means anything
     RunIdentity identity;
     int32_t headerRate = 0;     // the recording's sample-rate header
     uint64_t records = 0;       // in the whole file
@@ -61,7 +64,7 @@ struct RunEvaluation {
     std::vector<AttachedProcedure> procedures;  // the test procedures' results attached for this unit
 };
 
-// False, with `error` set, when the recording cannot be read.
+// False, with `error` set, when the recording cannot be read, or with `cancelled` set.
 bool EvaluateRecording(const EvaluationRequest& request, RunEvaluation& out);
 
 // The quantity on one axis (0..2; ignored for a quantity of the whole unit).

@@ -10,6 +10,7 @@
 
 #include "analysis/Generalquantities.h"
 #include "analysis/RateSpan.h"
+#include "recording/SpanReader.h"
 #include "support/NoisySpans.h"
 #include "support/TestFiles.h"
 
@@ -52,6 +53,11 @@ TEST(CalculateRecording, StreamedGivesTheBitsOfTheInMemoryComputation) {
     fallsBack[700] = 1.0;  // before the span: skipped where it stands
     std::vector<double> pastEnd = RegularTimes(1500, 0.1, 0.1);
     pastEnd[900] = 1e6;  // the first time past the end stops the reading
+    // The walk pauses every chunk of records to look at its cancel flag; the pause must change no
+    // bit. At 8 Hz from 0 s, record 4096 is at 512 s, where a 16 s and an 8 s window both close.
+    constexpr std::size_t kChunk = SpanReader::kChunkRecords;
+    std::vector<double> gates = RegularTimes(3 * kChunk + 123, 0.0, 0.125);
+    gates[kChunk - 1] = gates[2 * kChunk] = NAN;  // on both sides of a gate
     const StreamCase cases[] = {
         {"WholeFile", RegularTimes(3000, 0.01, 0.1), 0.0, 300.0, 10.0f, 1.0f},
         {"SpanStartsInside", RegularTimes(3000, 0.01, 0.1), 23.45, 250.0, 10.0f, 1.0f},
@@ -67,6 +73,9 @@ TEST(CalculateRecording, StreamedGivesTheBitsOfTheInMemoryComputation) {
         {"OddLengths", RegularTimes(997, 0.013, 0.0731), 0.5, 71.9, 7.3f, 1.7f},
         {"NoSampleInTheSpan", RegularTimes(100, 0.1, 0.1), 500.0, 900.0, 10.0f, 1.0f},
         {"NoRecords", {}, 0.0, 100.0, 10.0f, 1.0f},
+        {"WindowsCloseAtAGate", gates, 0.0, 2000.0, 16.0f, 8.0f},
+        // The search for the first record of the span crosses a gate, and so does its end.
+        {"SpanBeginsAfterAGate", gates, 600.0, 1300.0, 16.0f, 8.0f},
     };
     test::TempDir dir;
     for (const StreamCase& c : cases) {
@@ -78,7 +87,7 @@ TEST(CalculateRecording, StreamedGivesTheBitsOfTheInMemoryComputation) {
         option.passbandY = 77;
         const TGeneralQuant want = InMemory(path, c, option);
         TGeneralQuant got;
-        ASSERT_TRUE(CalculateRecording(path, c.begin, c.end, option, got)) << c.name;
+        ASSERT_EQ(CalculateRecording(path, c.begin, c.end, option, got), SpanRead::Ok) << c.name;
         EXPECT_TRUE(got.points.empty()) << c.name;  // streamed, not held
         EXPECT_EQ(got.samples, want.points.size()) << c.name;
         EXPECT_EQ(got.averageValid, want.averageValid) << c.name;
@@ -112,7 +121,7 @@ TEST(CalculateRecording, WindowRulesDecideWhatIsDefined) {
         option.driftTime = 10.0f;
         option.randomWalkTime = 1.0f;
         TGeneralQuant q;
-        ASSERT_TRUE(CalculateRecording(path, 0.0, c.end, option, q));
+        ASSERT_EQ(CalculateRecording(path, 0.0, c.end, option, q), SpanRead::Ok);
         EXPECT_EQ(q.driftValid, c.drift) << c.name;
         EXPECT_EQ(q.randomWalkValid, c.walk) << c.name;
     }

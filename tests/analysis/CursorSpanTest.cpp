@@ -24,7 +24,7 @@ TEST_F(CursorSpanTest, AngleRmsAndTemperatureAgainstClosedForms) {
                      20.0f + (i % 2 == 0 ? 1.0f : 0.0f)});
     test::WriteRecording(path, 100, s);
     TCursorSpan c;
-    ASSERT_TRUE(ReadCursorSpan(path, s.front().time, s.back().time, TOptionPro(), c));
+    ASSERT_EQ(ReadCursorSpan(path, s.front().time, s.back().time, TOptionPro(), c), SpanRead::Ok);
     EXPECT_EQ(c.samples, 101u);
     EXPECT_NEAR(c.angle[0], 0.5 * (s.back().time - s.front().time), 1e-6);  // deg/s × s
     EXPECT_NEAR(c.angle[2], -0.25 * (s.back().time - s.front().time), 1e-6);
@@ -43,10 +43,10 @@ TEST_F(CursorSpanTest, MeanIsTheCalculationsToTheDigit) {
     test::WriteRecording(path, 125, s);
     for (const auto& [a, b] : {std::pair{100, 4000}, {0, 4999}, {17, 18}}) {
         TCursorSpan c;
-        ASSERT_TRUE(ReadCursorSpan(path, s[a].time, s[b].time, TOptionPro(), c));
+        ASSERT_EQ(ReadCursorSpan(path, s[a].time, s[b].time, TOptionPro(), c), SpanRead::Ok);
         EXPECT_EQ(c.samples, static_cast<std::size_t>(b - a + 1));
         TGeneralQuant q;
-        ASSERT_TRUE(CalculateRecording(path, s[a].time, s[b].time, TOptionPro(), q));
+        ASSERT_EQ(CalculateRecording(path, s[a].time, s[b].time, TOptionPro(), q), SpanRead::Ok);
         const TResultTable table = ResultTable(q, 1, '.');
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_EQ(CursorRateText(c.mean[static_cast<std::size_t>(axis)], '.'), table[0].cells[static_cast<std::size_t>(axis)]);
@@ -56,10 +56,10 @@ TEST_F(CursorSpanTest, MeanIsTheCalculationsToTheDigit) {
 TEST_F(CursorSpanTest, EmptySpanAndNoRecording) {
     test::WriteRecording(path, 10, test::RampSamples(10, 10.0));
     TCursorSpan c;
-    ASSERT_TRUE(ReadCursorSpan(path, 50.0, 60.0, TOptionPro(), c));
+    ASSERT_EQ(ReadCursorSpan(path, 50.0, 60.0, TOptionPro(), c), SpanRead::Ok);
     EXPECT_FALSE(c.valid);
     EXPECT_EQ(c.samples, 0u);
-    EXPECT_FALSE(ReadCursorSpan(dir.File("missing.tra"), 0.0, 1.0, TOptionPro(), c));
+    EXPECT_EQ(ReadCursorSpan(dir.File("missing.tra"), 0.0, 1.0, TOptionPro(), c), SpanRead::NotARecording);
 }
 
 }  // namespace

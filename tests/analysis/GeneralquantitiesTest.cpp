@@ -230,21 +230,21 @@ protected:
 TEST_F(CalculateRecordingTest, StopsAtFirstSamplePastEnd) {
     // Times go back into the span after 10 s; the reading has stopped by then.
     test::WriteRecording(path, 1, {At(1, 1), At(2, 2), At(3, 3), At(10, 50), At(4, 50)});
-    ASSERT_TRUE(CalculateRecording(path, 0.0, 5.0, option, quant));
+    ASSERT_EQ(CalculateRecording(path, 0.0, 5.0, option, quant), SpanRead::Ok);
     EXPECT_EQ(quant.samples, 3u);
     EXPECT_NEAR(quant.average[0], 2.0, 1e-5);
 }
 
 TEST_F(CalculateRecordingTest, ReadsUpToLastWholeRecord) {
     test::WriteRecording(path, 1, {At(1, 3), At(2, 3)}, 17);
-    ASSERT_TRUE(CalculateRecording(path, 0.0, 1000.0, option, quant));
+    ASSERT_EQ(CalculateRecording(path, 0.0, 1000.0, option, quant), SpanRead::Ok);
     EXPECT_EQ(quant.samples, 2u);
 }
 
 TEST_F(CalculateRecordingTest, NoRecordingComputesNothing) {
     test::WriteBytes(path, {1, 2, 3});
-    EXPECT_FALSE(CalculateRecording(path, 0.0, 1000.0, option, quant));
-    EXPECT_FALSE(CalculateRecording(dir.File("missing.tra"), 0.0, 1000.0, option, quant));
+    EXPECT_EQ(CalculateRecording(path, 0.0, 1000.0, option, quant), SpanRead::NotARecording);
+    EXPECT_EQ(CalculateRecording(dir.File("missing.tra"), 0.0, 1000.0, option, quant), SpanRead::NotARecording);
     EXPECT_FALSE(quant.averageValid);
 }
 

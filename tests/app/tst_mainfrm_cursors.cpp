@@ -58,7 +58,7 @@ private slots:
         Cursors().SetIndex(ChartCursors::kB, 250);  // B before A: the span is B .. A
         QVERIFY(WaitUntil([&] { return m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->text().contains(" 1251 samples"); }, 5000));
         TGeneralQuant q;
-        QVERIFY(CalculateRecording(path, samples[250].time, samples[1500].time, TOptionPro(), q));
+        QCOMPARE(CalculateRecording(path, samples[250].time, samples[1500].time, TOptionPro(), q), SpanRead::Ok);
         const TResultTable table = ResultTable(q, 1, '.');
         const QString text = m.w->findChild<QLabel*>(QStringLiteral("lab_cursors"))->text();
         for (const std::string& cell : table[0].cells)

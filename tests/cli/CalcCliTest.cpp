@@ -39,7 +39,7 @@ protected:
     }
     TGeneralQuant Core(double beg, double end, const TOptionPro& option = TOptionPro()) const {
         TGeneralQuant q;
-        EXPECT_TRUE(CalculateRecording(rec, beg, end, option, q));
+        EXPECT_EQ(CalculateRecording(rec, beg, end, option, q), SpanRead::Ok);
         return q;
     }
     test::TempDir dir;

@@ -169,7 +169,7 @@ TEST_F(SpanPaths, GiveTheBitsTheyGaveBefore) {
         const TOptionPro option = Option(c);
 
         TGeneralQuant quant;
-        ASSERT_TRUE(CalculateRecording(path, c.begin, c.end, option, quant)) << c.name;
+        ASSERT_EQ(CalculateRecording(path, c.begin, c.end, option, quant), SpanRead::Ok) << c.name;
         const uint64_t calc = CalcPrint(quant);
 
         // The parallel reading (nobody waits) and the chunked one (progress and cancel) agree.
@@ -182,7 +182,7 @@ TEST_F(SpanPaths, GiveTheBitsTheyGaveBefore) {
         EXPECT_EQ(SpanPrint(chunked), rates) << c.name;
 
         TCursorSpan cursor;
-        ASSERT_TRUE(ReadCursorSpan(path, c.begin, c.end, option, cursor)) << c.name;
+        ASSERT_EQ(ReadCursorSpan(path, c.begin, c.end, option, cursor), SpanRead::Ok) << c.name;
 
         ExportJob job;
         job.dataFile = path;

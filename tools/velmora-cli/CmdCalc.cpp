@@ -142,7 +142,7 @@ int RunCalc(const Args& argv) {
     const TimeSpan span = AcceptSpan({first, last}, begin, end);
 
     TGeneralQuant quant;
-    if (!CalculateRecording(file, span.begin, span.end, option, quant))
+    if (CalculateRecording(file, span.begin, span.end, option, quant) != SpanRead::Ok)
         return Fail("calc", "cannot read the recording " + file, kExitIo);
     if (args.Has("json"))
         PrintJson(quant, sigma);

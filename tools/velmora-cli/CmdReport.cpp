@@ -53,7 +53,8 @@ int Render(const ReportJob& job) {
         case ReportOutcome::BadLimits:
         case ReportOutcome::BadAttachment: return Fail("report", result.error, kExitUsage);
         case ReportOutcome::BadRecording:
-        case ReportOutcome::NotWritten: return Fail("report", result.error, kExitIo);
+        case ReportOutcome::NotWritten:
+        case ReportOutcome::Cancelled: return Fail("report", result.error, kExitIo);  // nothing cancels here
         case ReportOutcome::Written: break;
     }
     std::cout << job.pdfPath << ": " << VerdictName(result.verdict) << '\n';

@@ -162,19 +162,26 @@ void TCalculFrm::but_applyClick() {
 
 void TCalculFrm::Calculation() {
     auto result = std::make_shared<TGeneralQuant>();
-    auto computed = std::make_shared<bool>(false);
+    auto computed = std::make_shared<SpanRead>(SpanRead::Cancelled);
     const std::string path = dataFile.toStdString();
     const double beg = begTime, end = endTime;
     const TOptionPro settings = option;
-    task_->Start([=](BackgroundTask::Control&) { *computed = CalculateRecording(path, beg, end, settings, *result); },
-                 [this, result, computed] {
-                     // A missing or unreadable recording computes nothing and leaves the table as it was.
-                     if (*computed) {
-                         quant = std::move(*result);
-                         ShowResult();
-                     }
-                     emit calculationFinished();
-                 });
+    const auto gate = workerGate;
+    // Closing the dialog cancels: the walk then stops within a chunk of records.
+    task_->Start(
+        [=](BackgroundTask::Control& control) {
+            ProgressFn atGate;
+            if (gate) atGate = [gate, &control](double) { gate(*control.CancelFlag()); };
+            *computed = CalculateRecording(path, beg, end, settings, *result, control.CancelFlag(), atGate);
+        },
+        [this, result, computed] {
+            // A missing or unreadable recording computes nothing and leaves the table as it was.
+            if (*computed == SpanRead::Ok) {
+                quant = std::move(*result);
+                ShowResult();
+            }
+            emit calculationFinished();
+        });
 }
 
 bool TCalculFrm::Busy() const { return task_->Busy(); }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <atomic>
+#include <functional>
 
 #include "analysis/Generalquantities.h"
 #include "settings/Optionpro.h"
@@ -37,6 +39,9 @@ public:
 
     // Computes off the UI thread; the table follows when it is done (calculationFinished).
     void Calculation();
+    // Called on the worker at each gate of the computation (every chunk of records), with the cancel
+    // flag it stops on, so that a test can act at a known point of the computation.
+    std::function<void(const std::atomic<bool>& cancel)> workerGate;
     bool Busy() const;
     void ShowResult();
 

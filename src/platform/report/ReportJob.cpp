@@ -3,6 +3,7 @@
 #include "platform/report/ReportProcedures.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -45,8 +46,17 @@ bool Attach(const std::vector<std::string>& paths, double confidence,
 
 }  // namespace
 
-ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& extra) {
+ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& extra,
+                       const std::atomic<bool>* cancel) {
     ReportResult result;
+    // What a cancel leaves: no verdict, and no file of this report.
+    const auto cancelled = [&] {
+        if (cancel == nullptr || !cancel->load(std::memory_order_relaxed)) return false;
+        result = ReportResult{};
+        result.outcome = ReportOutcome::Cancelled;
+        result.error = "cancelled";
+        return true;
+    };
     LimitsFile limits;
     if (!LoadLimits(job.limitsPath, limits, result.error)) {
         result.outcome = ReportOutcome::BadLimits;
@@ -61,8 +71,10 @@ ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& e
         request.end = job.end;
         request.option.Assign(job.option);
         request.confidence = limits.confidence;
+        request.cancel = cancel;
         auto run = std::make_unique<RunEvaluation>();
         if (!EvaluateRecording(request, *run)) {
+            if (cancelled()) return result;
             result.outcome = ReportOutcome::BadRecording;
             result.error = run->error;
             return result;
@@ -91,7 +103,12 @@ ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& e
     sections.insert(sections.end(), procedures.begin(), procedures.end());
     sections.insert(sections.end(), extra.begin(), extra.end());
     QString error;
-    if (!WriteReport(QString::fromStdString(job.pdfPath), input, sections, error)) {
+    const bool written = WriteReport(QString::fromStdString(job.pdfPath), input, sections, error, cancel);
+    if (cancelled()) {
+        if (written) std::remove(job.pdfPath.c_str());
+        return result;
+    }
+    if (!written) {
         result.error = error.toStdString();
         return result;
     }
@@ -102,6 +119,11 @@ ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& e
             result.error = "cannot write " + job.jsonPath;
             return result;
         }
+    }
+    if (cancelled()) {
+        std::remove(job.pdfPath.c_str());
+        if (!job.jsonPath.empty()) std::remove(job.jsonPath.c_str());
+        return result;
     }
     result.outcome = ReportOutcome::Written;
     result.verdict = Combine(verdicts);

@@ -3,6 +3,7 @@
 // window's "Report..." both run.
 
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ struct ReportJob {
     std::vector<std::string> attachments;
 };
 
-enum class ReportOutcome { Written, BadLimits, BadAttachment, BadRecording, NotWritten };
+// Cancelled: stopped on request, with no PDF and no verdict table left behind.
+enum class ReportOutcome { Written, BadLimits, BadAttachment, BadRecording, NotWritten, Cancelled };
 
 struct ReportResult {
     ReportOutcome outcome = ReportOutcome::NotWritten;
@@ -31,7 +33,9 @@ struct ReportResult {
     Verdict verdict = Verdict::Inconclusive;  // of the lot, when written
 };
 
-// Needs a QGuiApplication (for the fonts); any platform plugin will do, offscreen included.
-ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& extra = {});
+// Needs a QGuiApplication (for the fonts); any platform plugin will do, offscreen included. Once
+// `cancel` is set, the reading stops within a chunk of records and the outcome is Cancelled.
+ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& extra = {},
+                       const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace velmora

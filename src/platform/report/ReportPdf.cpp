@@ -752,7 +752,12 @@ std::vector<ReportSection> StandardSections() {
 }
 
 bool WriteReport(const QString& path, const ReportInput& input, const std::vector<ReportSection>& sections,
-                 QString& error) {
+                 QString& error, const std::atomic<bool>* cancel) {
+    const auto cancelled = [&] {
+        if (cancel == nullptr || !cancel->load(std::memory_order_relaxed)) return false;
+        error = QStringLiteral("cancelled");
+        return true;
+    };
     if (input.limits == nullptr || input.units.empty()) {
         error = QStringLiteral("nothing to report");
         return false;
@@ -779,6 +784,7 @@ bool WriteReport(const QString& path, const ReportInput& input, const std::vecto
         configure(counter);
         Render(counter, input, sections, 0, pages);
     }
+    if (cancelled()) return false;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -788,6 +794,7 @@ bool WriteReport(const QString& path, const ReportInput& input, const std::vecto
         Render(writer, input, sections, pages, again);
     }
     const QByteArray bytes = ReproduciblePdf(buffer.data());
+    if (cancelled()) return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
         error = QStringLiteral("cannot write %1").arg(path);

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -85,9 +86,10 @@ struct ReportSection {
 std::vector<ReportSection> StandardSections();
 
 // Renders to `path`. SOURCE_DATE_EPOCH, when set, fixes the creation date, and the document id is
-// derived from the content, so the same inputs give the same bytes.
+// derived from the content, so the same inputs give the same bytes. The pages are made in memory
+// first: once `cancel` is set, nothing is written and the result is false.
 bool WriteReport(const QString& path, const ReportInput& input, const std::vector<ReportSection>& sections,
-                 QString& error);
+                 QString& error, const std::atomic<bool>* cancel = nullptr);
 
 // The PDF with its dates set from SOURCE_DATE_EPOCH (when set) and its document ids (which some Qt
 // versions draw at random) derived from the rest of its bytes; every change keeps the length.

@@ -8,9 +8,14 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "analysis/forms/Calculate.h"
 #include "platform/gui/LocaleNumbers.h"
+#include "recording/SpanReader.h"
 #include "support/DialogTest.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
@@ -71,7 +76,7 @@ private:
     // The table the shared computation gives for that span, as the dialog must show it.
     void ExpectTableFor(double beg, double end, int sigma, const std::string& path) {
         TGeneralQuant q;
-        QVERIFY(CalculateRecording(path, beg, end, settings, q));
+        QCOMPARE(CalculateRecording(path, beg, end, settings, q), SpanRead::Ok);
         const TResultTable t = ResultTable(q, sigma, LocaleDecimalSeparator());
         for (int r = 0; r < 5; ++r) {
             const auto& row = t[static_cast<std::size_t>(r)];
@@ -224,6 +229,43 @@ private slots:
         Show(0.0, 50.0);
         QCOMPARE(Row(0), average);
         QCOMPARE(Get<QLineEdit>("e_end_time")->text(), Num("50.000"));
+    }
+
+    // Closed while the worker is held at a gate of the walk (not after a sleep that races it): the
+    // close cancels, the walk stops at that gate, and nothing of a result reaches the table.
+    void closingMidRunStopsTheComputation() {
+        recording = dir.File("long.tra");
+        std::vector<TSample> samples(20 * SpanReader::kChunkRecords);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = TSample{static_cast<float>(i + 1) / 8.0f, 0.005f, 0.001f, -0.005f, 20.0f};
+        test::WriteRecording(recording, 8, samples);
+        std::promise<void> arrived;
+        std::future<void> at = arrived.get_future();
+        int gates = 0;  // the walks pass their gates one at a time
+        dlg->workerGate = [&](const std::atomic<bool>& cancel) {
+            if (gates++ > 0) return;
+            arrived.set_value();
+            // Held until the close cancels; bounded, so that a close that does not cancel fails below.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!cancel && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        QSignalSpy finished(dlg.get(), &TCalculFrm::calculationFinished);
+        const QStringList initial = Row(0);
+        dlg->option.Assign(settings);
+        dlg->dataFile = QString::fromStdString(recording);
+        dlg->begTime = 0.0;
+        dlg->endTime = 1e9;
+        dlg->show();
+        QVERIFY(at.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+        QVERIFY(dlg->Busy());
+        dlg->reject();
+        QVERIFY(!dlg->Busy());
+        QCOMPARE(gates, 1);  // no walk went on to another gate
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(Row(0), initial);
+        dlg->workerGate = nullptr;
     }
 };
 
