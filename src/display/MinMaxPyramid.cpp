@@ -20,15 +20,45 @@ inline void TakeRange(float bmn, float bmx, float& mn, float& mx) {
     if (bmx > mx) mx = bmx;
 }
 
+// First index of [lo, hi) where `less` fails, or hi; `less` holds before lo and fails from hi on.
 template <typename Less>
-std::size_t Partition(std::size_t count, Less less) {
-    std::size_t lo = 0, hi = count;
+std::size_t Bisect(std::size_t lo, std::size_t hi, Less less) {
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         if (less(mid))
             lo = mid + 1;
         else
             hi = mid;
+    }
+    return lo;
+}
+
+template <typename Less>
+std::size_t Partition(std::size_t count, Less less) {
+    return Bisect(0, count, less);
+}
+
+// The same over [lo, hi), searched outwards from `guess` in doubling steps: a few neighbouring
+// reads when the guess is close, where a bisection of a long column misses the cache at each step.
+template <typename Less>
+std::size_t PartitionNear(std::size_t lo, std::size_t hi, std::size_t guess, Less less) {
+    guess = std::clamp(guess, lo, hi);
+    std::size_t step = 1;
+    if (guess < hi && less(guess)) {
+        std::size_t a = guess + 1;  // `less` holds before a
+        for (;;) {
+            const std::size_t probe = std::min(hi, a + step - 1);
+            if (probe == hi || !less(probe)) return Bisect(a, probe, less);
+            a = probe + 1;
+            step *= 2;
+        }
+    }
+    std::size_t b = guess;  // `less` fails at b, or b is hi
+    while (b > lo) {
+        const std::size_t probe = b - lo >= step ? b - step : lo;
+        if (less(probe)) return Bisect(probe + 1, b, less);
+        b = probe;
+        step *= 2;
     }
     return lo;
 }
@@ -161,9 +191,16 @@ void ColumnBounds(const SeriesView& s, double xLo, double xHi, int columns, std:
         if (end == begin) bounds.push_back(end);  // nothing visible; the neighbours still draw the line
         return;
     }
+    // Each bound is searched from the last one plus the last column's width in points: exact
+    // for evenly spaced samples, and near otherwise.
     const double width = xHi - xLo;
-    for (int c = 1; c < columns; ++c)
-        bounds.push_back(std::clamp(LowerIndex(s, xLo + width * c / columns), bounds.back(), end));
+    std::size_t stride = (end - begin) / static_cast<std::size_t>(columns);
+    for (int c = 1; c < columns; ++c) {
+        const double x = xLo + width * c / columns;
+        const std::size_t last = bounds.back();
+        bounds.push_back(PartitionNear(last, end, last + stride, [&](std::size_t i) { return s.X(i) < x; }));
+        stride = bounds.back() - last;
+    }
     bounds.push_back(end);
 }
 

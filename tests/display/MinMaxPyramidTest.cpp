@@ -116,6 +116,55 @@ TEST(MinMaxPyramid, OnlyNaNHasNoBounds) {
     EXPECT_EQ(p.Total(), none);
 }
 
+// Each column's bound is the first point at or past the column's left edge, within the visible
+// points, however the times are spaced.
+TEST(ColumnBounds, AreTheFirstPointsOfEachColumn) {
+    struct Spacing {
+        const char* name;
+        float (*time)(std::size_t);
+    };
+    const Spacing spacings[] = {
+        {"even", [](std::size_t i) { return static_cast<float>(i) * 0.008f; }},
+        {"a long gap", [](std::size_t i) { return static_cast<float>(i) + (i >= 30000 ? 50000.0f : 0.0f); }},
+        {"bursts of equal times", [](std::size_t i) { return static_cast<float>(i / 100); }},
+        {"ever wider steps", [](std::size_t i) { return static_cast<float>(i) * static_cast<float>(i) * 1e-4f; }},
+    };
+    const std::size_t n = 100000;
+    for (const Spacing& sp : spacings) {
+        std::vector<float> x(n), y(n, 0.0f);
+        for (std::size_t i = 0; i < n; ++i) x[i] = sp.time(i);
+        SeriesView s;
+        s.count = n;
+        s.x = x.data();
+        s.y = y.data();
+        const double first = x.front(), last = x.back(), span = last - first;
+        const std::pair<double, double> ranges[] = {
+            {first - 1, last + 1}, {first + span * 0.2, first + span * 0.7}, {first + span * 0.29, first + span * 0.31}};
+        for (const auto& [lo, hi] : ranges)
+            for (const int columns : {1, 7, 640, 1999}) {
+                std::vector<std::size_t> bounds;
+                ColumnBounds(s, lo, hi, columns, bounds);
+                const std::size_t begin = LowerIndex(s, lo);
+                const std::size_t end = static_cast<std::size_t>(std::upper_bound(x.begin(), x.end(), hi) - x.begin());
+                ASSERT_FALSE(bounds.empty());
+                EXPECT_EQ(bounds.front(), begin) << sp.name;
+                EXPECT_EQ(bounds.back(), end) << sp.name;
+                if (end - begin <= 4u * static_cast<std::size_t>(columns)) continue;  // a bound at every point
+                ASSERT_EQ(bounds.size(), static_cast<std::size_t>(columns) + 1) << sp.name;
+                for (int c = 1; c < columns; ++c) {
+                    const double edge = lo + (hi - lo) * c / columns;
+                    const std::size_t expected = std::clamp(
+                        static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), edge,
+                                                                  [](float v, double e) { return v < e; }) -
+                                                 x.begin()),
+                        begin, end);
+                    ASSERT_EQ(bounds[static_cast<std::size_t>(c)], expected)
+                        << sp.name << ", column " << c << " of " << columns << " over " << lo << ".." << hi;
+                }
+            }
+    }
+}
+
 TEST(Envelope, KeepsTheExtremesOfEveryColumn) {
     const std::size_t n = 200000;
     std::vector<float> x(n), y(n);
