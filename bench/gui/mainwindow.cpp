@@ -1,6 +1,7 @@
 // The main window on the day-long 125 Hz recording (10.8 million records), offscreen: open to
-// drawn, redraw at several zooms, window statistics of a zoom, and the peak memory; then the
-// four-day recording (43.2 million records), open to drawn and peak memory against their goals.
+// drawn, redraw at several zooms, window statistics of a zoom, and the peak memory; the live
+// chart's window; then the four-day recording (43.2 million records), open to drawn and peak
+// memory against their goals.
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/MainForm.h"
+#include "display/SeriesPoints.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/ChartAdapter.h"
 #include "platform/gui/UserPrompts.h"
@@ -147,6 +150,25 @@ void BM_ZoomStatistics(benchmark::State& state) {
     for (auto _ : state) w.Chart().Zoom(first + quarter, last - quarter, -1e9, 1e9);
 }
 BENCHMARK(BM_ZoomStatistics)->Unit(benchmark::kMillisecond);
+
+// The live chart's window of range(0) points: one point appended, the oldest deleted and the
+// bounds read, as each refresh does per series. The cost per point should not grow with the window.
+void BM_LiveWindow(benchmark::State& state) {
+    const auto window = static_cast<std::size_t>(state.range(0));
+    velmora::SeriesPoints s;
+    std::mt19937 rng(1);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    float x = 0.0f;
+    for (std::size_t i = 0; i < window; ++i) s.Add(x += 0.008f, noise(rng));
+    double mn = 0.0, mx = 0.0;
+    for (auto _ : state) {
+        s.Add(x += 0.008f, noise(rng));
+        s.DeleteFirst();
+        benchmark::DoNotOptimize(s.YBounds(mn, mx));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_LiveWindow)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 // Last, so that the process's peak memory is this case's own: 1.5 s and 1.5 GB at most. The
 // window's 8 float columns alone take 1.38 GB of it.
