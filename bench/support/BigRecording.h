@@ -1,5 +1,6 @@
 #pragma once
-// The benchmark recording: a 24-hour run at 125 Hz, 10.8 million records (216 MB), made once and kept.
+// The benchmark recordings: runs at 125 Hz, a day of 10.8 million records (216 MB) unless told
+// otherwise, made once and kept.
 
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 namespace velmora::bench {
 
 inline constexpr uint64_t kDayRecords = 10'800'000;
+inline constexpr uint64_t kFourDayRecords = 4 * kDayRecords;  // 864 MB
 
 // Path of a recording of `records` samples at 125 Hz with gyro-like noise; written on first use
 // into $VELMORA_BENCH_DIR (default /tmp) and reused while its size matches.

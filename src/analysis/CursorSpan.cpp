@@ -9,47 +9,75 @@
 
 namespace velmora {
 
+namespace {
+
+// One reading of the span, sample by sample with the rates taken in as the Calculation takes them;
+// false when cancelled.
+template <typename Take>
+bool WalkSpan(const std::string& path, const TimeSpan& rule, const std::atomic<bool>* cancel, Take&& take) {
+    SpanReader reader;
+    if (!reader.Open(path, rule)) return false;
+    return reader.ReadAll([&](const TSample& s, uint64_t) { take(TakenInDegPerHour(s)); },
+                          [cancel](uint64_t, uint64_t) {
+                              return cancel == nullptr || !cancel->load(std::memory_order_relaxed);
+                          }) == SpanEnd::Done;
+}
+
+}  // namespace
+
+// Two streaming passes over the file, the mean first, then what is taken about it: the memory stays
+// a chunk's whatever the span, and every sum runs in file order as over the span held in memory.
 SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
                         TCursorSpan& out, const std::atomic<bool>* cancel) {
     out = TCursorSpan{};
     out.begTime = begTime;
     out.endTime = endTime;
+    const TimeSpan rule{begTime, endTime};
+    SpanReader probe;
+    if (!probe.Open(path, rule)) return SpanRead::NotARecording;
+    const auto cancelled = [&] {
+        out = TCursorSpan{begTime, endTime};
+        return SpanRead::Cancelled;
+    };
     TGeneralQuant quant;
     quant.SetOption(option);
     quant.begTime = begTime;
     quant.endTime = endTime;
-    RateSpan span;
-    if (const SpanRead read = ReadRateSpan(path, begTime, endTime, span, cancel); read != SpanRead::Ok) return read;
-    quant.points = std::move(span.points);
-    quant.CalcAverage();
-    const auto& p = quant.points;
-    out.samples = p.size();
+    long double sums[3] = {0.0L, 0.0L, 0.0L};
+    std::size_t n = 0;
+    if (!WalkSpan(path, rule, cancel, [&](const TSample& p) {
+            for (int a = 0; a < 3; ++a) sums[a] += Rate(p, a);
+            ++n;
+        }))
+        return cancelled();
+    quant.FinishAverage(sums, n);
+    out.samples = n;
     out.valid = quant.averageValid;
     if (!out.valid) return SpanRead::Ok;
-    // Accumulated in extended precision, like every statistic of the program. A day's span takes
-    // longer here than to read, so the cancel is looked at every chunk here too.
+    // Accumulated in extended precision, like every statistic of the program.
     long double squares[3] = {0.0L, 0.0L, 0.0L}, area[3] = {0.0L, 0.0L, 0.0L}, temperature = 0.0L;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (i % SpanReader::kChunkRecords == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-            out = TCursorSpan{};
-            return SpanRead::Cancelled;
-        }
-        temperature += p[i].temperature;
-        for (int a = 0; a < 3; ++a) {
-            const long double d = Rate(p[i], a) - quant.average[a];
-            squares[a] += d * d;
-            if (i > 0)
-                area[a] += 0.5L * (static_cast<long double>(Rate(p[i - 1], a)) + Rate(p[i], a)) *
-                           (static_cast<long double>(p[i].time) - p[i - 1].time);
-        }
-    }
-    const auto n = static_cast<long double>(p.size());
+    bool first = true;
+    TSample previous{};
+    if (!WalkSpan(path, rule, cancel, [&](const TSample& p) {
+            temperature += p.temperature;
+            for (int a = 0; a < 3; ++a) {
+                const long double d = Rate(p, a) - quant.average[a];
+                squares[a] += d * d;
+                if (!first)
+                    area[a] += 0.5L * (static_cast<long double>(Rate(previous, a)) + Rate(p, a)) *
+                               (static_cast<long double>(p.time) - previous.time);
+            }
+            previous = p;
+            first = false;
+        }))
+        return cancelled();
+    const auto count = static_cast<long double>(n);
     for (int a = 0; a < 3; ++a) {
         out.mean[static_cast<std::size_t>(a)] = quant.average[a];
-        out.rms[static_cast<std::size_t>(a)] = static_cast<double>(std::sqrt(squares[a] / n));
+        out.rms[static_cast<std::size_t>(a)] = static_cast<double>(std::sqrt(squares[a] / count));
         out.angle[static_cast<std::size_t>(a)] = static_cast<double>(area[a] / 3600.0L);  // deg/h times s
     }
-    out.meanTemperature = static_cast<double>(temperature / n);
+    out.meanTemperature = static_cast<double>(temperature / count);
     return SpanRead::Ok;
 }
 

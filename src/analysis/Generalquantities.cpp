@@ -126,7 +126,13 @@ void TGeneralQuant::AddPoint(TSample sample) {
         pastEnd = true;
 }
 
-void TGeneralQuant::CalcAverage() { FinishAverage(*this, SumRates(points, 0, points.size()), points.size()); }
+void TGeneralQuant::CalcAverage() { velmora::FinishAverage(*this, SumRates(points, 0, points.size()), points.size()); }
+
+void TGeneralQuant::FinishAverage(const long double (&sums)[3], std::size_t count) {
+    AxisSums s;
+    for (int a = 0; a < 3; ++a) s.v[a] = sums[a];
+    velmora::FinishAverage(*this, s, count);
+}
 
 void TGeneralQuant::CalcDrift() {
     AxisSums acc;

@@ -21,6 +21,8 @@ public:
     void SetOption(const TOptionPro& settings);
     void AddPoint(TSample sample);
     void CalcAverage();
+    // The same averages from the span's rate sums, added up in file order by a streaming reader.
+    void FinishAverage(const long double (&sums)[3], std::size_t count);
     void CalcDrift();       // after CalcAverage
     void CalcRandomWalk();  // after CalcAverage
     void Clear();

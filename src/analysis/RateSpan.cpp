@@ -20,15 +20,14 @@
 
 namespace velmora {
 
-namespace {
-
-// The parameter computation's intake: the rates in deg/h, rounded to float.
-TSample TakenIn(TSample p) {
+TSample TakenInDegPerHour(TSample p) {
     p.rateX = static_cast<float>(p.rateX * 3600.0);
     p.rateY = static_cast<float>(p.rateY * 3600.0);
     p.rateZ = static_cast<float>(p.rateZ * 3600.0);
     return p;
 }
+
+namespace {
 
 // Zeroing a day's span page by page costs more than reading it; in 2 MB pages it is a few times
 // faster. Only advice: where the system declines, nothing changes.
@@ -99,7 +98,7 @@ bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, const 
         SpanReader reader;
         if (!open(reader, t, std::min(stop[t], share(t + 1)))) return false;
         TSample* to = out.points.data() + offset[t];
-        return reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenIn(s); }, goOn) == SpanEnd::Done &&
+        return reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenInDegPerHour(s); }, goOn) == SpanEnd::Done &&
                to == out.points.data() + offset[t + 1];
     });
 }
@@ -124,7 +123,7 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
     SpanReader reader;
     if (!reader.Open(path, rule)) return SpanRead::NotARecording;
     span.points.reserve(static_cast<std::size_t>(reader.Info().records));
-    const SpanEnd read = reader.ReadAll([&](const TSample& s, uint64_t) { span.points.push_back(TakenIn(s)); },
+    const SpanEnd read = reader.ReadAll([&](const TSample& s, uint64_t) { span.points.push_back(TakenInDegPerHour(s)); },
                                         [&](uint64_t done, uint64_t total) {
                                             if (cancelled()) return false;
                                             if (progress) progress(static_cast<double>(done) / static_cast<double>(total));

@@ -29,6 +29,9 @@ inline constexpr double kSpanOpenEnd = TimeSpan::kOpenEnd;
 
 enum class SpanRead { Ok, NotARecording, Cancelled };
 
+// A recorded sample as the parameter computation takes it in: the rates in deg/h, rounded to float.
+TSample TakenInDegPerHour(TSample recorded);
+
 // The samples with begin <= time <= end, in file order, until the first one past `end`. Once
 // `cancel` is set the reading stops within a chunk of records: Cancelled, with `span` left empty.
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,

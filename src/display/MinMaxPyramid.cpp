@@ -20,15 +20,45 @@ inline void TakeRange(float bmn, float bmx, float& mn, float& mx) {
     if (bmx > mx) mx = bmx;
 }
 
+// First index of [lo, hi) where `less` fails, or hi; `less` holds before lo and fails from hi on.
 template <typename Less>
-std::size_t Partition(std::size_t count, Less less) {
-    std::size_t lo = 0, hi = count;
+std::size_t Bisect(std::size_t lo, std::size_t hi, Less less) {
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         if (less(mid))
             lo = mid + 1;
         else
             hi = mid;
+    }
+    return lo;
+}
+
+template <typename Less>
+std::size_t Partition(std::size_t count, Less less) {
+    return Bisect(0, count, less);
+}
+
+// The same over [lo, hi), searched outwards from `guess` in doubling steps: a few neighbouring
+// reads when the guess is close, where a bisection of a long column misses the cache at each step.
+template <typename Less>
+std::size_t PartitionNear(std::size_t lo, std::size_t hi, std::size_t guess, Less less) {
+    guess = std::clamp(guess, lo, hi);
+    std::size_t step = 1;
+    if (guess < hi && less(guess)) {
+        std::size_t a = guess + 1;  // `less` holds before a
+        for (;;) {
+            const std::size_t probe = std::min(hi, a + step - 1);
+            if (probe == hi || !less(probe)) return Bisect(a, probe, less);
+            a = probe + 1;
+            step *= 2;
+        }
+    }
+    std::size_t b = guess;  // `less` fails at b, or b is hi
+    while (b > lo) {
+        const std::size_t probe = b - lo >= step ? b - step : lo;
+        if (less(probe)) return Bisect(probe + 1, b, less);
+        b = probe;
+        step *= 2;
     }
     return lo;
 }
@@ -48,50 +78,76 @@ void MinMaxPyramid::Clear() {
     values_ = nullptr;
     count_ = 0;
     levels_.clear();
+    partMin_ = wholeMin_ = kInf;
+    partMax_ = wholeMax_ = -kInf;
 }
 
-void MinMaxPyramid::Build(const float* values, std::size_t count) {
-    Clear();
+std::pair<float, float> ScanMinMax(const float* values, std::size_t first, std::size_t last) {
+    // Four running pairs instead of one, so that the compares do not wait on each other.
+    float mn[4] = {kInf, kInf, kInf, kInf}, mx[4] = {-kInf, -kInf, -kInf, -kInf};
+    std::size_t i = first;
+    for (; i + 4 <= last; i += 4)
+        for (std::size_t j = 0; j < 4; ++j) Take(values[i + j], mn[j], mx[j]);
+    for (; i < last; ++i) Take(values[i], mn[0], mx[0]);
+    for (std::size_t j = 1; j < 4; ++j) TakeRange(mn[j], mx[j], mn[0], mx[0]);
+    return {mn[0], mx[0]};
+}
+
+void MinMaxPyramid::PushBlock(float mn, float mx) {
+    TakeRange(mn, mx, wholeMin_, wholeMax_);
+    // A binary counter: each pair of whole blocks completes one block of the level above.
+    for (std::size_t k = 0;; ++k) {
+        if (k == levels_.size()) levels_.emplace_back();
+        std::vector<float>& level = levels_[k];
+        level.push_back(mn);
+        level.push_back(mx);
+        if (level.size() % 4 != 0) return;
+        TakeRange(level[level.size() - 4], level[level.size() - 3], mn, mx);
+    }
+}
+
+void MinMaxPyramid::Append(const float* values, std::size_t count) {
     values_ = values;
-    count_ = count;
-    std::size_t blocks = count / kBase;  // a last partial block is always scanned directly
-    if (blocks == 0) return;
-    std::vector<float> level(2 * blocks);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        float mn = kInf, mx = -kInf;
-        const float* p = values + b * kBase;
-        for (std::size_t i = 0; i < kBase; ++i) Take(p[i], mn, mx);
-        level[2 * b] = mn;
-        level[2 * b + 1] = mx;
-    }
-    levels_.push_back(std::move(level));
-    while (blocks > 1) {
-        const std::vector<float>& below = levels_.back();
-        const std::size_t upper = (blocks + 1) / 2;
-        std::vector<float> next(2 * upper);
-        for (std::size_t b = 0; b < upper; ++b) {
-            float mn = below[4 * b], mx = below[4 * b + 1];
-            if (2 * b + 1 < blocks) TakeRange(below[4 * b + 2], below[4 * b + 3], mn, mx);
-            next[2 * b] = mn;
-            next[2 * b + 1] = mx;
+    if (count <= count_) return;
+    if (count - count_ >= kBase) {
+        // A bulk append: room for every level at once rather than doubling as it fills.
+        std::size_t blocks = count / kBase;
+        for (std::size_t k = 0; blocks > 0; ++k, blocks >>= 1) {
+            if (k == levels_.size()) levels_.emplace_back();
+            levels_[k].reserve(2 * blocks);
         }
-        levels_.push_back(std::move(next));
-        blocks = upper;
     }
+    std::size_t i = count_;
+    while (i < count) {
+        const std::size_t blockEnd = (i / kBase + 1) * kBase;
+        const std::size_t end = std::min(blockEnd, count);
+        const auto [mn, mx] = ScanMinMax(values, i, end);
+        TakeRange(mn, mx, partMin_, partMax_);
+        i = end;
+        if (i == blockEnd) {
+            PushBlock(partMin_, partMax_);
+            partMin_ = kInf;
+            partMax_ = -kInf;
+        }
+    }
+    count_ = count;
+}
+
+std::pair<float, float> MinMaxPyramid::Total() const {
+    float mn = wholeMin_, mx = wholeMax_;
+    TakeRange(partMin_, partMax_, mn, mx);
+    return {mn, mx};
 }
 
 std::pair<float, float> MinMaxPyramid::MinMax(std::size_t first, std::size_t last) const {
-    float mn = kInf, mx = -kInf;
     last = std::min(last, count_);
-    if (first >= last) return {mn, mx};
+    if (first >= last) return {kInf, -kInf};
     std::size_t l = (first + kBase - 1) / kBase;
     std::size_t h = last / kBase;
-    if (l >= h) {
-        for (std::size_t i = first; i < last; ++i) Take(values_[i], mn, mx);
-        return {mn, mx};
-    }
-    for (std::size_t i = first; i < l * kBase; ++i) Take(values_[i], mn, mx);
-    for (std::size_t i = h * kBase; i < last; ++i) Take(values_[i], mn, mx);
+    if (l >= h) return ScanMinMax(values_, first, last);
+    auto [mn, mx] = ScanMinMax(values_, first, l * kBase);
+    const auto [tmn, tmx] = ScanMinMax(values_, h * kBase, last);
+    TakeRange(tmn, tmx, mn, mx);
     // Bottom-up walk: an odd edge block has no partner inside the range and is taken at this level.
     for (std::size_t k = 0; l < h; ++k, l >>= 1, h >>= 1) {
         const std::vector<float>& level = levels_[k];
@@ -107,17 +163,9 @@ std::pair<float, float> MinMaxPyramid::MinMax(std::size_t first, std::size_t las
     return {mn, mx};
 }
 
-std::pair<double, double> SeriesView::YRange(std::size_t first, std::size_t last) const {
-    if (pyramid) {
-        const auto [mn, mx] = pyramid->MinMax(first, last);
-        return {mn, mx};
-    }
-    double mn = std::numeric_limits<double>::infinity(), mx = -mn;
-    for (std::size_t i = first; i < last && i < count; ++i) {
-        const double v = Y(i);
-        if (v < mn) mn = v;
-        if (v > mx) mx = v;
-    }
+std::pair<double, double> SeriesView::YRange(std::size_t a, std::size_t b) const {
+    b = std::min(b, count);
+    const auto [mn, mx] = pyramid ? pyramid->MinMax(first + a, first + b) : ScanMinMax(y, a, std::max(a, b));
     return {mn, mx};
 }
 
@@ -143,9 +191,16 @@ void ColumnBounds(const SeriesView& s, double xLo, double xHi, int columns, std:
         if (end == begin) bounds.push_back(end);  // nothing visible; the neighbours still draw the line
         return;
     }
+    // Each bound is searched from the last one plus the last column's width in points: exact
+    // for evenly spaced samples, and near otherwise.
     const double width = xHi - xLo;
-    for (int c = 1; c < columns; ++c)
-        bounds.push_back(std::clamp(LowerIndex(s, xLo + width * c / columns), bounds.back(), end));
+    std::size_t stride = (end - begin) / static_cast<std::size_t>(columns);
+    for (int c = 1; c < columns; ++c) {
+        const double x = xLo + width * c / columns;
+        const std::size_t last = bounds.back();
+        bounds.push_back(PartitionNear(last, end, last + stride, [&](std::size_t i) { return s.X(i) < x; }));
+        stride = bounds.back() - last;
+    }
     bounds.push_back(end);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Draws millions of points in time proportional to the chart's width: a column of values is summed
-// up in blocks (min and max per block, blocks doubling per level), and a sorted series is reduced to
-// first/min/max/last per pixel column. Nothing here knows about widgets.
+// up in blocks (min and max per block, blocks doubling per level) as it grows, and a sorted series
+// is reduced to first/min/max/last per pixel column. Nothing here knows about widgets.
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -12,34 +13,52 @@ namespace velmora {
 
 class MinMaxPyramid {
 public:
-    static constexpr std::size_t kBase = 16;  // samples per block of the finest level
+    // Samples per block of the finest level. Coarse enough that the levels add about 1/16 byte per
+    // sample; a query scans at most two partial blocks, which a redraw's columns hardly notice.
+    static constexpr std::size_t kBase = 128;
 
-    // Keeps a view of `values`; the caller keeps them alive and unchanged while the pyramid is used.
-    void Build(const float* values, std::size_t count);
+    // The column is now values[0, count): the values summed up before are unchanged (the column
+    // may have moved), the rest are new. Costs O(1) per new value. The caller keeps the values
+    // alive and unchanged while the pyramid is used.
+    void Append(const float* values, std::size_t count);
+    void Build(const float* values, std::size_t count) {
+        Clear();
+        Append(values, count);
+    }
     void Clear();
     std::size_t Size() const { return count_; }
 
     // Smallest and largest value of [first, last); NaN values are skipped. An empty range or one
     // holding only NaN gives (+inf, -inf).
     std::pair<float, float> MinMax(std::size_t first, std::size_t last) const;
+    // The same over every value, in O(1).
+    std::pair<float, float> Total() const;
 
 private:
+    void PushBlock(float mn, float mx);
+
     const float* values_ = nullptr;
     std::size_t count_ = 0;
-    std::vector<std::vector<float>> levels_;  // level k: min, max pairs of blocks of kBase << k samples
+    std::vector<std::vector<float>> levels_;  // level k: min, max pairs of whole blocks of kBase << k samples
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+    float partMin_ = kInf, partMax_ = -kInf;   // of the values past the last whole block
+    float wholeMin_ = kInf, wholeMax_ = -kInf;  // of the values in whole blocks
 };
 
-// Read access to one sorted series; x and y may be float columns or double vectors.
+// Smallest and largest of values[first, last), NaN skipped; (+inf, -inf) when there is none.
+std::pair<float, float> ScanMinMax(const float* values, std::size_t first, std::size_t last);
+
+// Read access to one sorted series held in float columns; point 0 of the view is index `first`
+// of the pyramid's column.
 struct SeriesView {
     std::size_t count = 0;
-    const float* xf = nullptr;  // column storage
-    const float* yf = nullptr;
-    const double* xd = nullptr;  // point storage
-    const double* yd = nullptr;
-    const MinMaxPyramid* pyramid = nullptr;  // over y, for column storage
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const MinMaxPyramid* pyramid = nullptr;  // over y, when there is one
+    std::size_t first = 0;
 
-    double X(std::size_t i) const { return xf ? static_cast<double>(xf[i]) : xd[i]; }
-    double Y(std::size_t i) const { return yf ? static_cast<double>(yf[i]) : yd[i]; }
+    double X(std::size_t i) const { return static_cast<double>(x[i]); }
+    double Y(std::size_t i) const { return static_cast<double>(y[i]); }
     std::pair<double, double> YRange(std::size_t first, std::size_t last) const;
 };
 

@@ -53,6 +53,57 @@ TEST_F(CursorSpanTest, MeanIsTheCalculationsToTheDigit) {
     }
 }
 
+// The readout streams the file; held in memory through the span reader of the noise analysis, the
+// same figures come out bit for bit.
+TEST_F(CursorSpanTest, StreamedAsOverTheSpanInMemory) {
+    std::vector<TSample> s = test::RampSamples(3 * 4096 + 777, 125.0);
+    uint32_t noise = 12345;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const float r = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+        s[i].rateX = 0.001f * r;
+        s[i].rateY = 0.004f + 0.002f * r * r;
+        s[i].rateZ = -0.002f * r;
+        s[i].temperature = 21.0f + r;
+    }
+    s[5000].time = std::nanf("");                                    // in no span
+    for (std::size_t i = 9000; i < s.size(); ++i) s[i].time += 600.0f;  // a long gap
+    test::WriteRecording(path, 125, s);
+    struct Span {
+        double begin, end;
+    };
+    for (const Span span : {Span{s[1].time, s[s.size() - 1].time}, Span{s[4000].time, s[9500].time},
+                            Span{-1.0, 1e9}, Span{s[7].time, s[8].time}}) {
+        TCursorSpan got;
+        ASSERT_EQ(ReadCursorSpan(path, span.begin, span.end, TOptionPro(), got), SpanRead::Ok);
+        RateSpan held;
+        ASSERT_EQ(ReadRateSpan(path, span.begin, span.end, held), SpanRead::Ok);
+        TGeneralQuant q;
+        q.points = held.points;
+        q.CalcAverage();
+        const auto& p = held.points;
+        long double squares[3] = {}, area[3] = {}, temperature = 0.0L;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            temperature += p[i].temperature;
+            for (int a = 0; a < 3; ++a) {
+                const long double d = Rate(p[i], a) - q.average[a];
+                squares[a] += d * d;
+                if (i > 0)
+                    area[a] += 0.5L * (static_cast<long double>(Rate(p[i - 1], a)) + Rate(p[i], a)) *
+                               (static_cast<long double>(p[i].time) - p[i - 1].time);
+            }
+        }
+        const auto n = static_cast<long double>(p.size());
+        ASSERT_EQ(got.samples, p.size());
+        for (std::size_t a = 0; a < 3; ++a) {
+            EXPECT_EQ(got.mean[a], q.average[a]);
+            EXPECT_EQ(got.rms[a], static_cast<double>(std::sqrt(squares[a] / n)));
+            EXPECT_EQ(got.angle[a], static_cast<double>(area[a] / 3600.0L));
+        }
+        EXPECT_EQ(got.meanTemperature, static_cast<double>(temperature / n));
+    }
+}
+
 TEST_F(CursorSpanTest, EmptySpanAndNoRecording) {
     test::WriteRecording(path, 10, test::RampSamples(10, 10.0));
     TCursorSpan c;

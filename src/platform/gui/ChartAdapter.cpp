@@ -16,111 +16,13 @@ namespace velmora {
 // --- series ---------------------------------------------------------------------------------
 
 void ChartSeries::Clear() {
-    xs_.clear();
-    ys_.clear();
-    head_ = 0;
-    xBounds_.Clear();
-    yBounds_.Clear();
-    owner_.reset();
-    xColumn_ = yColumn_ = nullptr;
-    columnCount_ = 0;
-    yPyramid_ = xPyramid_ = nullptr;
+    points_.Clear();
     graph_->data()->clear();
 }
-
-void ChartSeries::Add(double x, double y) {
-    if (Bound()) Clear();  // a live point never joins a shown recording
-    xs_.push_back(x);
-    ys_.push_back(y);
-    xBounds_.Push(x);
-    yBounds_.Push(y);
-}
-
-void ChartSeries::DeleteFirst() {
-    if (Bound()) {
-        Clear();
-        return;
-    }
-    if (head_ >= xs_.size()) return;
-    ++head_;
-    xBounds_.PopFront();
-    yBounds_.PopFront();
-    // Compact once half of the storage is dead, so deleting from the front stays O(1) on average.
-    if (head_ > 1024 && head_ * 2 > xs_.size()) {
-        xs_.erase(xs_.begin(), xs_.begin() + static_cast<std::ptrdiff_t>(head_));
-        ys_.erase(ys_.begin(), ys_.begin() + static_cast<std::ptrdiff_t>(head_));
-        head_ = 0;
-    }
-}
-
-std::size_t ChartSeries::Count() const { return Bound() ? columnCount_ : xs_.size() - head_; }
-
-double ChartSeries::X(std::size_t i) const { return Bound() ? xColumn_[i] : xs_[head_ + i]; }
-
-double ChartSeries::Y(std::size_t i) const { return Bound() ? yColumn_[i] : ys_[head_ + i]; }
 
 bool ChartSeries::Active() const { return graph_->visible(); }
 
 void ChartSeries::SetActive(bool active) { graph_->setVisible(active); }
-
-void ChartSeries::Bind(std::shared_ptr<const void> owner, const float* x, const float* y, std::size_t count,
-                       const MinMaxPyramid* yPyramid, const MinMaxPyramid* xPyramid) {
-    Clear();
-    if (x == nullptr || y == nullptr) return;
-    owner_ = std::move(owner);
-    xColumn_ = x;
-    yColumn_ = y;
-    columnCount_ = count;
-    yPyramid_ = yPyramid;
-    xPyramid_ = xPyramid;
-}
-
-SeriesView ChartSeries::View() const {
-    SeriesView v;
-    v.count = Count();
-    if (Bound()) {
-        v.xf = xColumn_;
-        v.yf = yColumn_;
-        v.pyramid = yPyramid_;
-    } else {
-        v.xd = xs_.data() + head_;
-        v.yd = ys_.data() + head_;
-    }
-    return v;
-}
-
-namespace {
-
-bool Finite(double mn, double mx) { return std::isfinite(mn) && std::isfinite(mx) && mn <= mx; }
-
-}  // namespace
-
-bool ChartSeries::XBounds(double& mn, double& mx) const {
-    if (Count() == 0) return false;
-    if (Bound() && xPyramid_) {
-        const auto r = xPyramid_->MinMax(0, columnCount_);
-        mn = r.first;
-        mx = r.second;
-        return Finite(mn, mx);
-    }
-    if (Bound()) {
-        mn = X(0);
-        mx = X(Count() - 1);
-        return Finite(mn, mx);
-    }
-    return xBounds_.Bounds(mn, mx) && Finite(mn, mx);
-}
-
-bool ChartSeries::YBounds(double& mn, double& mx) const {
-    if (Count() == 0) return false;
-    if (Bound()) {
-        const auto r = View().YRange(0, columnCount_);
-        mn = r.first;
-        mx = r.second;
-        return Finite(mn, mx);
-    }
-    return yBounds_.Bounds(mn, mx) && Finite(mn, mx);
-}
 
 // --- axes -----------------------------------------------------------------------------------
 
@@ -236,16 +138,13 @@ void ChartAdapter::ShowColumns(std::shared_ptr<const void> owner, const float* x
                                const std::array<const float*, kSeries>& y, std::size_t count) {
     for (auto& s : series_) s->Clear();
     xPyramid_.Clear();
-    for (auto& p : yPyramids_) p.Clear();
     if (x == nullptr) return;
     // The pyramids are independent passes over big columns; build them side by side.
     std::vector<std::thread> builders;
     builders.emplace_back([&] { xPyramid_.Build(x, count); });
     for (std::size_t i = 0; i < series_.size(); ++i)
-        if (y[i]) builders.emplace_back([&, i] { yPyramids_[i].Build(y[i], count); });
+        if (y[i]) builders.emplace_back([&, i] { series_[i]->Bind(owner, x, y[i], count, &xPyramid_); });
     for (auto& t : builders) t.join();
-    for (std::size_t i = 0; i < series_.size(); ++i)
-        if (y[i]) series_[i]->Bind(owner, x, y[i], count, &yPyramids_[i], &xPyramid_);
 }
 
 void ChartAdapter::SetTitle(const QString& text) { title_->setText(text); }
@@ -352,7 +251,9 @@ void ChartAdapter::ApplyAutomaticRanges() {
 
 void ChartAdapter::RefreshData(int columns) {
     const QCPRange range = plot_->xAxis->range();
-    const void* boundsOf = nullptr;  // the x storage the bounds were found in
+    // The series of a recording share one time column and so one set of column bounds.
+    const float* boundsOf = nullptr;
+    std::size_t boundsCount = 0;
     for (auto& s : series_) {
         QCPGraph* graph = s->Graph();
         if (!s->Active() || s->Count() == 0) {
@@ -360,10 +261,10 @@ void ChartAdapter::RefreshData(int columns) {
             continue;
         }
         const SeriesView view = s->View();
-        // The series of a recording share one time column and so one set of column bounds.
-        const void* x = view.xf ? static_cast<const void*>(view.xf) : static_cast<const void*>(view.xd);
-        if (!view.xf || x != boundsOf) ColumnBounds(view, range.lower, range.upper, std::max(columns, 1), bounds_);
-        boundsOf = view.xf ? x : nullptr;
+        if (view.x != boundsOf || view.count != boundsCount)
+            ColumnBounds(view, range.lower, range.upper, std::max(columns, 1), bounds_);
+        boundsOf = view.x;
+        boundsCount = view.count;
         Envelope(view, bounds_, keys_, values_);
         graph->setData(QVector<double>(keys_.begin(), keys_.end()), QVector<double>(values_.begin(), values_.end()),
                        true);

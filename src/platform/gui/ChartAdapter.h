@@ -2,8 +2,8 @@
 // The chart of the main window on QCustomPlot, offering what the window asks of a chart: series with
 // clear, add, delete first, count, point access and an active flag; axes with range, automatic mode,
 // visibility and title; a title; zoom by a dragged rectangle and its undo; printing.
-// A series holds either its own points (the live chart) or a view of shared float columns (a shown
-// recording); the latter is drawn from a min/max pyramid so that any zoom costs the chart's width.
+// A series holds its points in float columns, its own (the live chart) or shared (a shown
+// recording), and is drawn from a min/max pyramid so that any zoom costs the chart's width.
 
 #include <QObject>
 #include <QString>
@@ -11,10 +11,11 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/MinMaxPyramid.h"
-#include "display/SlidingMinMax.h"
+#include "display/SeriesPoints.h"
 
 class QCustomPlot;
 class QCPAxis;
@@ -32,39 +33,31 @@ public:
     explicit ChartSeries(QCPGraph* graph) : graph_(graph) {}
 
     void Clear();
-    void Add(double x, double y);
-    void DeleteFirst();
-    std::size_t Count() const;
-    double X(std::size_t i) const;
-    double Y(std::size_t i) const;
+    // Held as float, as a recording's columns are; the window statistics read them as float anyway.
+    void Add(double x, double y) { points_.Add(static_cast<float>(x), static_cast<float>(y)); }
+    void DeleteFirst() { points_.DeleteFirst(); }
+    std::size_t Count() const { return points_.Count(); }
+    double X(std::size_t i) const { return points_.X(i); }
+    double Y(std::size_t i) const { return points_.Y(i); }
     bool Active() const;
     void SetActive(bool active);
 
-    // A view of `count` shared values; `owner` keeps them alive, the pyramids are the caller's.
+    // A view of `count` shared values; `owner` keeps them alive, the x pyramid is the caller's.
     void Bind(std::shared_ptr<const void> owner, const float* x, const float* y, std::size_t count,
-              const MinMaxPyramid* yPyramid, const MinMaxPyramid* xPyramid);
-    bool Bound() const { return yColumn_ != nullptr; }
-    const float* XColumn() const { return xColumn_; }
-    const float* YColumn() const { return yColumn_; }
+              const MinMaxPyramid* xPyramid = nullptr) {
+        points_.Bind(std::move(owner), x, y, count, xPyramid);
+    }
+    bool Bound() const { return points_.Bound(); }
 
-    SeriesView View() const;
+    SeriesView View() const { return points_.View(); }
     // Data bounds of x and y, false when the series is empty.
-    bool XBounds(double& mn, double& mx) const;
-    bool YBounds(double& mn, double& mx) const;
+    bool XBounds(double& mn, double& mx) const { return points_.XBounds(mn, mx); }
+    bool YBounds(double& mn, double& mx) const { return points_.YBounds(mn, mx); }
     QCPGraph* Graph() const { return graph_; }
 
 private:
     QCPGraph* graph_;
-    // Own points; points before head_ have been deleted and are compacted away now and then.
-    std::vector<double> xs_, ys_;
-    std::size_t head_ = 0;
-    SlidingMinMax xBounds_, yBounds_;  // of the own points, kept as they come and go
-    std::shared_ptr<const void> owner_;
-    const float* xColumn_ = nullptr;
-    const float* yColumn_ = nullptr;
-    std::size_t columnCount_ = 0;
-    const MinMaxPyramid* yPyramid_ = nullptr;
-    const MinMaxPyramid* xPyramid_ = nullptr;
+    SeriesPoints points_;
 };
 
 class ChartAxis {
@@ -149,7 +142,6 @@ private:
     std::array<std::unique_ptr<ChartSeries>, kSeries> series_;
     ChartAxis bottom_, left_, right_;
     MinMaxPyramid xPyramid_;
-    std::array<MinMaxPyramid, kSeries> yPyramids_;
     std::vector<double> keys_, values_;
     std::vector<std::size_t> bounds_;
 };
