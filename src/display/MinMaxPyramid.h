@@ -15,7 +15,7 @@ class MinMaxPyramid {
 public:
     // Samples per block of the finest level. Coarse enough that the levels add about 1/16 byte per
     // sample; a query scans at most two partial blocks, which a redraw's columns hardly notice.
-    static constexpr std::size_t kBase = 128;
+    static constexpr std::size_t kBase = 256;
 
     // The column is now values[0, count): the values summed up before are unchanged (the column
     // may have moved), the rest are new. Costs O(1) per new value. The caller keeps the values

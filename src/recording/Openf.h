@@ -37,7 +37,7 @@ using FloatColumn = std::vector<float, UnsetAllocator<float>>;
 
 struct TRecordingColumns {  // one float32 column per quantity, index = record
     // What showing a record costs: its eight columns and the chart's min/max pyramids over them.
-    static constexpr double kShownBytesPerRecord = 8 * sizeof(float) + 8.0;
+    static constexpr double kShownBytesPerRecord = 8 * sizeof(float) + 1.0;
 
     FloatColumn time, rateX, rateY, rateZ, meanX, meanY, meanZ, temperature;
     std::size_t size() const;
