@@ -276,7 +276,7 @@ void TRecordedRunView::ShowLoadStatus() {
 
 void TRecordedRunView::ClearSeries() {
     ChartAdapter* chart = c_.ui.Chart1;
-    for (int i = 0; i < ChartAdapter::kSeries; ++i) chart->Series(i).Clear();
+    chart->Clear();
     ShowCursors(false);  // they point into the columns
     statsTask_->Stop();
     wholePending_ = false;

@@ -134,10 +134,14 @@ ChartAdapter::ChartAdapter(QWidget* parent)
 
 ChartAdapter::~ChartAdapter() = default;
 
+void ChartAdapter::Clear() {
+    for (auto& s : series_) s->Clear();
+    xPyramid_.Clear();  // it views the columns, which may go now
+}
+
 void ChartAdapter::ShowColumns(std::shared_ptr<const void> owner, const float* x,
                                const std::array<const float*, kSeries>& y, std::size_t count) {
-    for (auto& s : series_) s->Clear();
-    xPyramid_.Clear();
+    Clear();
     if (x == nullptr) return;
     // The pyramids are independent passes over big columns; build them side by side.
     std::vector<std::thread> builders;

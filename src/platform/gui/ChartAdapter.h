@@ -102,6 +102,8 @@ public:
     void ShowColumns(std::shared_ptr<const void> owner, const float* x, const std::array<const float*, kSeries>& y,
                      std::size_t count);
 
+    // Empties every series, live or shown.
+    void Clear();
     // The pyramid over the shared x column of ShowColumns.
     const MinMaxPyramid& XPyramid() const { return xPyramid_; }
 
