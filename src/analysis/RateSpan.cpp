@@ -22,16 +22,35 @@ namespace velmora {
 
 namespace {
 
-// The parameter computation's intake: the rates in deg/h, rounded to float.
-TSample TakenIn(TSample p) {
-    p.rateX = static_cast<float>(p.rateX * 3600.0);
-    p.rateY = static_cast<float>(p.rateY * 3600.0);
-    p.rateZ = static_cast<float>(p.rateZ * 3600.0);
-    return p;
+// Runs job(t) for t < count, all but t = 0 on threads of their own; false when any job was.
+bool OnThreads(std::size_t count, const std::function<bool(std::size_t)>& job) {
+    std::atomic<bool> failed{false};
+    auto run = [&](std::size_t t) {
+        if (!job(t)) failed = true;
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < count; ++t) helpers.emplace_back(run, t);
+    if (count > 0) run(0);
+    for (auto& h : helpers) h.join();
+    return !failed;
 }
 
-// Zeroing a day's span page by page costs more than reading it; in 2 MB pages it is a few times
-// faster. Only advice: where the system declines, nothing changes.
+// The whole span at once, on every core, each share copied to its place.
+bool ReadParallel(const std::string& path, TimeSpan rule, RateSpan& out) {
+    SpanShares shares;
+    if (!shares.Open(path, rule.begin, rule.end)) return false;
+    out.points.reserve(shares.Size());
+    AdviseHugePages(out.points.data(), shares.Size() * sizeof(TSample));
+    out.points.resize(shares.Size());
+    return shares.Read([&](SpanReader& reader, std::size_t first, std::size_t end) {
+        TSample* to = out.points.data() + first;
+        reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenIn(s); });
+        return to == out.points.data() + end;
+    });
+}
+
+}  // namespace
+
 void AdviseHugePages(void* data, std::size_t bytes) {
     constexpr uintptr_t kHuge = uintptr_t{1} << 21;
     const auto p = reinterpret_cast<uintptr_t>(data);
@@ -39,62 +58,49 @@ void AdviseHugePages(void* data, std::size_t bytes) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
-// The whole span at once, in parallel: each thread reads its share of the records, counting the
-// samples the span holds up to the first past its end; then each copies them to its place in the
-// span, the shares after the one that met the end left out.
-// Read, not mapped: the file's pages would count twice in the memory a job is seen to take.
-bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, RateSpan& out) {
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-    auto share = [&](std::size_t t) { return total * t / threads; };
-    std::atomic<bool> failed{false};
-    auto inParallel = [&](const std::function<bool(std::size_t)>& job) {
-        std::vector<std::thread> helpers;
-        auto run = [&](std::size_t t) {
-            if (!job(t)) failed = true;
-        };
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run, t);
-        run(0);
-        for (auto& h : helpers) h.join();
-        return !failed;
-    };
-    // A reader of share t; false when the file cannot be read again.
-    auto open = [&](SpanReader& reader, std::size_t t, uint64_t to) {
-        return reader.Open(path, span) && reader.Range(share(t), to);
-    };
-    std::vector<uint64_t> stop(threads, total);
-    std::vector<std::size_t> offset(threads + 1, 0);
-    const bool counted = inParallel([&](std::size_t t) {
-        SpanReader reader;
-        if (!open(reader, t, share(t + 1))) return false;
-        std::size_t n = 0;
-        reader.ReadAll([&](const TSample&, uint64_t) { ++n; });
-        if (reader.Stop() < share(t + 1)) stop[t] = reader.Stop();
-        offset[t + 1] = n;
-        return reader.Position() == std::min(share(t + 1), reader.Info().records) || stop[t] < total;
-    });
-    if (!counted) return false;
-    std::size_t last = threads - 1;  // the share that holds the end of the span
-    for (std::size_t t = 0; t < threads; ++t)
-        if (stop[t] < total) {
-            last = t;
-            break;
-        }
-    for (std::size_t t = last + 1; t < threads; ++t) offset[t + 1] = 0;
-    for (std::size_t t = 0; t < threads; ++t) offset[t + 1] += offset[t];
-    out.points.reserve(offset[threads]);
-    AdviseHugePages(out.points.data(), offset[threads] * sizeof(TSample));
-    out.points.resize(offset[threads]);
-    return inParallel([&](std::size_t t) {
-        if (t > last) return true;
-        SpanReader reader;
-        if (!open(reader, t, std::min(stop[t], share(t + 1)))) return false;
-        TSample* to = out.points.data() + offset[t];
-        reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenIn(s); });
-        return to == out.points.data() + offset[t + 1];
-    });
+bool SpanShares::Reader(SpanReader& reader, std::size_t share, uint64_t to) const {
+    return reader.Open(path_, TimeSpan{begin_, end_}) && reader.Range(Share(share), to);
 }
 
-}  // namespace
+bool SpanShares::Open(const std::string& path, double begin, double end) {
+    first_.assign(1, 0);
+    RecordingInfo info;
+    if (!RegularFileProblem(path).empty() || !ReadRecordingInfo(path, info)) return false;
+    path_ = path;
+    begin_ = begin;
+    end_ = end;
+    records_ = info.records;
+    threads_ = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    stop_.assign(threads_, records_);
+    std::vector<std::size_t> counted(threads_, 0);
+    const bool read = OnThreads(threads_, [&](std::size_t t) {
+        SpanReader reader;
+        if (!Reader(reader, t, Share(t + 1))) return false;
+        std::size_t n = 0;
+        reader.ReadAll([&](const TSample&, uint64_t) { ++n; });
+        if (reader.Stop() < Share(t + 1)) stop_[t] = reader.Stop();
+        counted[t] = n;
+        return reader.Position() == std::min(Share(t + 1), reader.Info().records) || stop_[t] < records_;
+    });
+    if (!read) return false;
+    // The shares after the one that met the end of the span hold none of it.
+    first_.assign(threads_ + 1, 0);
+    bool ended = false;
+    for (std::size_t t = 0; t < threads_; ++t) {
+        first_[t + 1] = first_[t] + (ended ? 0 : counted[t]);
+        ended = ended || stop_[t] < records_;
+    }
+    return true;
+}
+
+bool SpanShares::Read(const std::function<bool(SpanReader&, std::size_t, std::size_t)>& take) const {
+    if (first_.size() != threads_ + 1) return false;  // not opened
+    return OnThreads(threads_, [&](std::size_t t) {
+        if (first_[t + 1] == first_[t]) return true;
+        SpanReader reader;
+        return Reader(reader, t, std::min(stop_[t], Share(t + 1))) && take(reader, first_[t], first_[t + 1]);
+    });
+}
 
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel, const ProgressFn& progress) {
@@ -102,12 +108,9 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
     const TimeSpan rule{begin, end};
     if (cancel == nullptr && !progress) {
         // Nobody waits on progress or may cancel: the whole span at once, on every core.
-        RecordingInfo info;
-        if (RegularFileProblem(path).empty() && ReadRecordingInfo(path, info)) {
-            std::vector<TSample>().swap(span.points);
-            if (ReadParallel(path, info.records, rule, span)) return SpanRead::Ok;
-            span.points.clear();
-        }
+        std::vector<TSample>().swap(span.points);
+        if (ReadParallel(path, rule, span)) return SpanRead::Ok;
+        span.points.clear();
     }
     SpanReader reader;
     if (!reader.Open(path, rule)) return SpanRead::NotARecording;

@@ -24,14 +24,57 @@ struct RateSpan {
     std::size_t Size() const { return points.size(); }
 };
 
+// The parameter computation's intake: a rate in deg/h, rounded to float.
+inline float RateTakenIn(float degreesPerSecond) { return static_cast<float>(degreesPerSecond * 3600.0); }
+inline TSample TakenIn(TSample p) {
+    p.rateX = RateTakenIn(p.rateX);
+    p.rateY = RateTakenIn(p.rateY);
+    p.rateZ = RateTakenIn(p.rateZ);
+    return p;
+}
+
 inline constexpr double kSpanOpenBegin = TimeSpan::kOpenBegin;
 inline constexpr double kSpanOpenEnd = TimeSpan::kOpenEnd;
 
 enum class SpanRead { Ok, NotARecording, Cancelled };
 
+class SpanReader;
+
+// A span read on several threads, each taking its share of the file's records. Open counts the
+// span's samples share by share; Read then hands them out as often as a computation needs them,
+// the same samples each time, so that it can hold one column of the span instead of the whole.
+// Read, not mapped: the file's pages would count twice in the memory a job is seen to take.
+class SpanShares {
+public:
+    // False when the file is no recording or cannot be read.
+    bool Open(const std::string& path, double begin, double end);
+    std::size_t Size() const { return first_.back(); }  // samples in the span
+    // Runs take(reader, first, end) for every share that holds samples of the span, each on a
+    // thread of its own: `reader` stands at the share, whose samples are [first, end) of the span.
+    // take is false when it gave up (cancelled) or did not get end - first samples; Read is false
+    // when any take was.
+    bool Read(const std::function<bool(SpanReader& reader, std::size_t first, std::size_t end)>& take) const;
+
+private:
+    bool Reader(SpanReader& reader, std::size_t share, uint64_t to) const;
+    uint64_t Share(std::size_t t) const { return records_ * t / threads_; }
+
+    std::string path_;
+    double begin_ = 0.0, end_ = 0.0;
+    uint64_t records_ = 0;
+    std::size_t threads_ = 1;
+    std::vector<uint64_t> stop_;       // where the span ended within each share, else the file's records
+    std::vector<std::size_t> first_{0};  // span index of each share's first sample; the last is the size
+};
+
 // The samples with begin <= time <= end, in file order, until the first one past `end`.
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel = nullptr, const ProgressFn& progress = {});
+
+// Zeroing a day's span page by page costs more than reading it; in 2 MB pages it is a few times
+// faster. Advice for the 2 MB pages that lie wholly in the buffer; where the system declines,
+// nothing changes.
+void AdviseHugePages(void* data, std::size_t bytes);
 
 struct SpanTiming {
     double tau0 = 0.0;  // mean sample interval, s; 0 with fewer than two samples

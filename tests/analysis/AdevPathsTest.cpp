@@ -132,6 +132,8 @@ protected:
     test::TempDir dir;
 };
 
+// Both ways in, the span's samples and the recording itself, and the latter with someone waiting
+// on progress and able to cancel.
 TEST_F(AdevPaths, GiveTheBitsTheyGaveBefore) {
     const std::vector<AdevCase> cases = Cases();
     ASSERT_EQ(cases.size(), std::size(kBefore));
@@ -141,17 +143,44 @@ TEST_F(AdevPaths, GiveTheBitsTheyGaveBefore) {
         RateSpan span;
         ASSERT_EQ(ReadRateSpan(path, c.begin, c.end, span), SpanRead::Ok) << c.name;
         for (std::size_t kind = 0; kind < AllDeviationKinds().size(); ++kind) {
-            ResultPrint fromSpan;
+            ResultPrint fromSpan, fromFile, watched;
+            std::atomic<bool> cancel{false};
             for (double perDecade : {0.0, 10.0}) {
                 AdevOptions options;
                 options.kind = AllDeviationKinds()[kind];
                 options.pointsPerDecade = perDecade;
                 fromSpan.Add(ComputeAdev(span, options));
+                AdevResult r;
+                ASSERT_EQ(ComputeAdev(path, c.begin, c.end, r, options), SpanRead::Ok) << c.name;
+                fromFile.Add(r);
+                options.cancel = &cancel;
+                options.progress = [](double) {};
+                ASSERT_EQ(ComputeAdev(path, c.begin, c.end, r, options), SpanRead::Ok) << c.name;
+                watched.Add(r);
             }
-            const char* name = DeviationKindName(AllDeviationKinds()[kind]);
-            EXPECT_EQ(fromSpan.hash, kBefore[k][kind]) << c.name << " " << name << " from the span " << std::hex << fromSpan.hash;
+            const std::string name = std::string(c.name) + " " + DeviationKindName(AllDeviationKinds()[kind]);
+            EXPECT_EQ(fromSpan.hash, kBefore[k][kind]) << name << " from the span " << std::hex << fromSpan.hash;
+            EXPECT_EQ(fromFile.hash, kBefore[k][kind]) << name << " from the file " << std::hex << fromFile.hash;
+            EXPECT_EQ(watched.hash, kBefore[k][kind]) << name << " watched " << std::hex << watched.hash;
         }
     }
+}
+
+TEST_F(AdevPaths, FromTheFileSayWhyThereIsNoResult) {
+    const std::string path = Write(Cases()[0]);
+    const std::string stub = dir.File("stub.tra");
+    test::WriteBytes(stub, {1, 0});
+    AdevResult r;
+    for (const std::string& notARecording : {stub, dir.File("missing.tra"), dir.Path().string()}) {
+        EXPECT_EQ(ComputeAdev(notARecording, kSpanOpenBegin, kSpanOpenEnd, r), SpanRead::NotARecording) << notARecording;
+        EXPECT_TRUE(r.points.empty());
+    }
+    std::atomic<bool> cancel{true};
+    AdevOptions options;
+    options.cancel = &cancel;
+    EXPECT_EQ(ComputeAdev(path, kSpanOpenBegin, kSpanOpenEnd, r, options), SpanRead::Cancelled);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.points.empty());
 }
 
 }  // namespace
