@@ -1032,21 +1032,21 @@ std::unique_ptr<double[]> AngleBuffer(std::size_t values) {
     }
 }
 
-bool Going(const std::atomic<bool>* cancel) { return cancel == nullptr || !cancel->load(std::memory_order_relaxed); }
-
-// One axis's rates read from the recording on all cores straight to their places in the angle
-// buffer (sample i of stretch k at i + k + 1, after the stretch's leading zero), taken in as
-// ReadRateSpan takes them.
-bool ReadRates(const SpanShares& shares, const std::vector<Stretch>& stretches, std::size_t axis, AxisAngle& angle,
+// One axis's angle from the recording: its rates read on all cores straight to their places in the
+// angle buffer (sample i of stretch k at i + k + 1, after the stretch's leading zero), taken in as
+// ReadRateSpan takes them, and summed in file order as they arrive; then each stretch integrated
+// in place about its mean.
+bool ReadAngle(const SpanShares& shares, const std::vector<Stretch>& stretches, std::size_t axis, AxisAngle& angle,
                const std::atomic<bool>* cancel) {
     double* theta = angle.theta.get();
     float TSample::*const rate = axis == 0 ? &TSample::rateX : axis == 1 ? &TSample::rateY : &TSample::rateZ;
-    return shares.Read([&](SpanReader& reader, std::size_t first, std::size_t end) {
-        auto k = static_cast<std::size_t>(
-            std::upper_bound(stretches.begin(), stretches.end(), first,
-                             [](std::size_t i, const Stretch& s) { return i < s.begin; }) -
-            stretches.begin() - 1);
-        std::size_t i = first;
+    auto stretchOf = [&](std::size_t i) {
+        return static_cast<std::size_t>(std::upper_bound(stretches.begin(), stretches.end(), i,
+                                                         [](std::size_t at, const Stretch& s) { return at < s.begin; }) -
+                                        stretches.begin() - 1);
+    };
+    auto read = [&](SpanReader& reader, std::size_t first, std::size_t end) {
+        std::size_t i = first, k = stretchOf(first);
         const SpanEnd ended = reader.ReadAll(
             [&](const TSample& s, uint64_t) {
                 if (i < end) {
@@ -1055,22 +1055,23 @@ bool ReadRates(const SpanShares& shares, const std::vector<Stretch>& stretches, 
                 }
                 ++i;
             },
-            [&](uint64_t, uint64_t) { return Going(cancel); });
+            [&](uint64_t, uint64_t) { return cancel == nullptr || !cancel->load(std::memory_order_relaxed); });
         return ended == SpanEnd::Done && i == end;
-    });
-}
-
-// One axis's angle from the recording: its rates read, then each stretch integrated in place about
-// its mean, summed in file order from the same values as from the span's samples.
-bool ReadAngle(const SpanShares& shares, const std::vector<Stretch>& stretches, std::size_t axis, AxisAngle& angle,
-               const std::atomic<bool>* cancel) {
-    if (!ReadRates(shares, stretches, axis, angle, cancel)) return false;
-    for (std::size_t k = 0; k < angle.values.size(); ++k) {
-        double* out = angle.theta.get() + angle.offsets[k];
+    };
+    std::vector<long double> sums(stretches.size(), 0.0L);
+    auto sum = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first, k = first < end ? stretchOf(first) : 0; i < end; ++k) {
+            const std::size_t to = std::min(end, stretches[k].end);
+            long double s = sums[k];  // a register, not memory, through the loop
+            for (const double* x = theta + k + 1; i < to; ++i) s += x[i];
+            sums[k] = s;
+        }
+    };
+    if (!shares.Read(read, sum)) return false;
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        double* out = theta + angle.offsets[k];
         const std::size_t count = angle.values[k] - 1;
-        long double sum = 0.0L;
-        for (std::size_t j = 1; j <= count; ++j) sum += out[j];
-        WriteAngle([&](std::size_t j) { return out[j + 1]; }, count, MeanOf(sum, count), out);
+        WriteAngle([&](std::size_t j) { return out[j + 1]; }, count, MeanOf(sums[k], count), out);
     }
     return true;
 }

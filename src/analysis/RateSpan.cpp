@@ -22,15 +22,39 @@ namespace velmora {
 
 namespace {
 
-// Runs job(t) for t < count, all but t = 0 on threads of their own; false when any job was.
-bool OnThreads(std::size_t count, const std::function<bool(std::size_t)>& job) {
+// Runs job(t) for t < count on `threads` threads, each taking the next t when done with one; false
+// when a job was, and then the jobs not yet begun are left out. With follow, the calling thread
+// calls follow(t) for t = 0, 1, ... as soon as job(t) is done (and takes no jobs itself).
+bool InOrder(std::size_t count, std::size_t threads, const std::function<bool(std::size_t)>& job,
+             const std::function<void(std::size_t)>& follow) {
+    std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    auto run = [&](std::size_t t) {
-        if (!job(t)) failed = true;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<char> done(follow ? count : 0, 0);
+    auto work = [&] {
+        for (std::size_t t; !failed && (t = next++) < count;) {
+            if (!job(t)) failed = true;
+            if (follow) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                done[t] = 1;
+                finished.notify_one();
+            }
+        }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < count; ++t) helpers.emplace_back(run, t);
-    if (count > 0) run(0);
+    for (std::size_t t = follow ? 0 : 1; t < threads; ++t) helpers.emplace_back(work);
+    if (follow) {
+        for (std::size_t t = 0; t < count; ++t) {
+            std::unique_lock<std::mutex> lock(mutex);
+            finished.wait(lock, [&] { return done[t] != 0 || failed; });
+            if (failed) break;
+            lock.unlock();
+            follow(t);
+        }
+    } else {
+        work();
+    }
     for (auto& h : helpers) h.join();
     return !failed;
 }
@@ -71,9 +95,10 @@ bool SpanShares::Open(const std::string& path, double begin, double end) {
     end_ = end;
     records_ = info.records;
     threads_ = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-    stop_.assign(threads_, records_);
-    std::vector<std::size_t> counted(threads_, 0);
-    const bool read = OnThreads(threads_, [&](std::size_t t) {
+    shares_ = 4 * threads_;  // small enough that a follower starts soon after the readers
+    stop_.assign(shares_, records_);
+    std::vector<std::size_t> counted(shares_, 0);
+    const bool read = InOrder(shares_, threads_, [&](std::size_t t) {
         SpanReader reader;
         if (!Reader(reader, t, Share(t + 1))) return false;
         std::size_t n = 0;
@@ -81,25 +106,28 @@ bool SpanShares::Open(const std::string& path, double begin, double end) {
         if (reader.Stop() < Share(t + 1)) stop_[t] = reader.Stop();
         counted[t] = n;
         return reader.Position() == std::min(Share(t + 1), reader.Info().records) || stop_[t] < records_;
-    });
+    }, {});
     if (!read) return false;
     // The shares after the one that met the end of the span hold none of it.
-    first_.assign(threads_ + 1, 0);
+    first_.assign(shares_ + 1, 0);
     bool ended = false;
-    for (std::size_t t = 0; t < threads_; ++t) {
+    for (std::size_t t = 0; t < shares_; ++t) {
         first_[t + 1] = first_[t] + (ended ? 0 : counted[t]);
         ended = ended || stop_[t] < records_;
     }
     return true;
 }
 
-bool SpanShares::Read(const std::function<bool(SpanReader&, std::size_t, std::size_t)>& take) const {
-    if (first_.size() != threads_ + 1) return false;  // not opened
-    return OnThreads(threads_, [&](std::size_t t) {
+bool SpanShares::Read(const Take& take, const Follow& follow) const {
+    if (first_.size() != shares_ + 1) return false;  // not opened
+    auto job = [&](std::size_t t) {
         if (first_[t + 1] == first_[t]) return true;
         SpanReader reader;
         return Reader(reader, t, std::min(stop_[t], Share(t + 1))) && take(reader, first_[t], first_[t + 1]);
-    });
+    };
+    std::function<void(std::size_t)> inOrder;
+    if (follow) inOrder = [&](std::size_t t) { follow(first_[t], first_[t + 1]); };
+    return InOrder(shares_, threads_, job, inOrder);
 }
 
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,

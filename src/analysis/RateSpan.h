@@ -40,30 +40,35 @@ enum class SpanRead { Ok, NotARecording, Cancelled };
 
 class SpanReader;
 
-// A span read on several threads, each taking its share of the file's records. Open counts the
-// span's samples share by share; Read then hands them out as often as a computation needs them,
-// the same samples each time, so that it can hold one column of the span instead of the whole.
-// Read, not mapped: the file's pages would count twice in the memory a job is seen to take.
+// A span read on several threads, each taking the next share of the file's records as it is done
+// with one. Open counts the span's samples share by share; Read then hands them out as often as a
+// computation needs them, the same samples each time, so that it can hold one column of the span
+// instead of the whole. Read, not mapped: the file's pages would count twice in the memory a job is
+// seen to take.
 class SpanShares {
 public:
+    using Take = std::function<bool(SpanReader& reader, std::size_t first, std::size_t end)>;
+    using Follow = std::function<void(std::size_t first, std::size_t end)>;
+
     // False when the file is no recording or cannot be read.
     bool Open(const std::string& path, double begin, double end);
     std::size_t Size() const { return first_.back(); }  // samples in the span
-    // Runs take(reader, first, end) for every share that holds samples of the span, each on a
-    // thread of its own: `reader` stands at the share, whose samples are [first, end) of the span.
-    // take is false when it gave up (cancelled) or did not get end - first samples; Read is false
-    // when any take was.
-    bool Read(const std::function<bool(SpanReader& reader, std::size_t first, std::size_t end)>& take) const;
+    // Runs take(reader, first, end) for every share that holds samples of the span: `reader` stands
+    // at the share, whose samples are [first, end) of the span. take is false when it gave up
+    // (cancelled) or did not get end - first samples; Read is false when any take was. With
+    // follow, the calling thread calls follow(first, end) for share after share in file order as
+    // soon as each is taken, while the other threads read on.
+    bool Read(const Take& take, const Follow& follow = {}) const;
 
 private:
     bool Reader(SpanReader& reader, std::size_t share, uint64_t to) const;
-    uint64_t Share(std::size_t t) const { return records_ * t / threads_; }
+    uint64_t Share(std::size_t t) const { return records_ * t / shares_; }
 
     std::string path_;
     double begin_ = 0.0, end_ = 0.0;
     uint64_t records_ = 0;
-    std::size_t threads_ = 1;
-    std::vector<uint64_t> stop_;       // where the span ended within each share, else the file's records
+    std::size_t threads_ = 1, shares_ = 1;
+    std::vector<uint64_t> stop_;         // where the span ended within each share, else the file's records
     std::vector<std::size_t> first_{0};  // span index of each share's first sample; the last is the size
 };
 
