@@ -897,7 +897,8 @@ void ComputePoints(AdevResult& result, std::size_t n, const AdevOptions& options
             blocked && count > 0 ? static_cast<std::size_t>((runsOf(0) + kBlockRuns - 1) / kBlockRuns) : 0;
         // A short span is done before threads would start.
         const std::size_t threads = n * count < (std::size_t{1} << 22) ? 1 : 0;
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        // A window of at least a block a core (up to 16), so that the cores stay busy.
+        const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
         const std::size_t perWindow = blocks == 0 ? 0 : std::clamp<std::size_t>(n / (256 * count), cores, blocks);
         const auto stride = static_cast<int64_t>(perWindow) * kBlockRuns;  // run sums a point per window
         std::vector<long double> runSums(blocked ? count : 0, 0.0L);
