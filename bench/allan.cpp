@@ -88,18 +88,20 @@ BENCHMARK(BM_AdevOctave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 void BM_AdevTenPerDecade(benchmark::State& state) { TimedAdev(state, velmora::AdevOptions{10.0, nullptr, {}}, 0.5); }
 BENCHMARK(BM_AdevTenPerDecade)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The family of deviations on the octave grid, each with bounds and noise identification.
-void BM_DeviationKindOctave(benchmark::State& state) {
-    const RateSpan& span = DaySpan();
+// The family of deviations on the octave grid from the file, each with bounds and noise
+// identification, against the octave grid's goal.
+void BM_DeviationKindOctaveFromFile(benchmark::State& state) {
     const auto kind = static_cast<velmora::DeviationKind>(state.range(0));
     velmora::AdevOptions options;
     options.kind = kind;
-    velmora::AdevResult r;
-    for (auto _ : state) r = velmora::ComputeAdev(span, options);
     state.SetLabel(velmora::DeviationKindName(kind));
-    Report(state, r);
+    TimedAdevFromFile(state, options, 0.3);
 }
-BENCHMARK(BM_DeviationKindOctave)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DeviationKindOctaveFromFile)
+    ->DenseRange(1, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_AdevEightPerOctaveFromFile(benchmark::State& state) {
     const std::string path = velmora::bench::BigRecording();
