@@ -98,15 +98,24 @@ bool SpanShares::Open(const std::string& path, double begin, double end) {
     shares_ = 4 * threads_;  // small enough that a follower starts soon after the readers
     stop_.assign(shares_, records_);
     std::vector<std::size_t> counted(shares_, 0);
-    const bool read = InOrder(shares_, threads_, [&](std::size_t t) {
-        SpanReader reader;
-        if (!Reader(reader, t, Share(t + 1))) return false;
-        std::size_t n = 0;
-        reader.ReadAll([&](const TSample&, uint64_t) { ++n; });
-        if (reader.Stop() < Share(t + 1)) stop_[t] = reader.Stop();
-        counted[t] = n;
-        return reader.Position() == std::min(Share(t + 1), reader.Info().records) || stop_[t] < records_;
-    }, {});
+    std::atomic<std::size_t> last{shares_};  // the first share known to hold the span's end
+    const bool read = InOrder(
+        shares_, threads_,
+        [&](std::size_t t) {
+            if (t > last) return true;  // past the end: nothing of the span, not worth reading
+            SpanReader reader;
+            if (!Reader(reader, t, Share(t + 1))) return false;
+            std::size_t n = 0;
+            reader.ReadAll([&](const TSample&, uint64_t) { ++n; });
+            counted[t] = n;
+            if (reader.Stop() < Share(t + 1)) {
+                stop_[t] = reader.Stop();
+                for (std::size_t was = last; t < was && !last.compare_exchange_weak(was, t);) {
+                }
+            }
+            return reader.Position() == std::min(Share(t + 1), reader.Info().records) || stop_[t] < records_;
+        },
+        {});
     if (!read) return false;
     // The shares after the one that met the end of the span hold none of it.
     first_.assign(shares_ + 1, 0);
