@@ -1,8 +1,9 @@
 // Allan deviation and rate spectra of the 24-hour recording, all three axes. The whole-file cases
-// include reading the span, as the dialog and the command line do; the others start from memory.
-// Goals, with bounds and noise identification: the octave grid at most 0.5 s, ten points per decade
-// at most 1 s (time/goal at most 1); peakRss/span is the resident peak over the span's 20-byte
-// samples, the span included.
+// read the recording as the command line does (the deviations one axis at a time from the file,
+// the spectrum through the span's samples); the others start from a span in memory. Goals, with
+// bounds and noise identification: the octave grid at most 0.3 s, ten points per decade at most
+// 0.5 s (time/goal at most 1); peakRss/span is the resident peak over the span's 20-byte samples,
+// at most 1.2 from the file. Run one case a process (--benchmark_filter) for its own peak.
 
 #include <benchmark/benchmark.h>
 
@@ -36,18 +37,31 @@ void Report(benchmark::State& state, const velmora::AdevResult& r) {
                                      (static_cast<double>(r.samples) * static_cast<double>(sizeof(velmora::TSample)));
 }
 
-// The day's deviation from memory, timed against a goal in seconds.
-void TimedAdev(benchmark::State& state, const velmora::AdevOptions& options, double goal) {
-    const RateSpan& span = DaySpan();
+// The day's deviation by compute(result), timed against a goal in seconds.
+template <typename Compute>
+void Timed(benchmark::State& state, double goal, Compute compute) {
     velmora::AdevResult r;
     std::chrono::duration<double> spent{0};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        r = velmora::ComputeAdev(span, options);
+        compute(r);
         spent += std::chrono::steady_clock::now() - start;
     }
     Report(state, r);
     state.counters["time/goal"] = spent.count() / static_cast<double>(state.iterations()) / goal;
+}
+
+void TimedAdev(benchmark::State& state, const velmora::AdevOptions& options, double goal) {
+    const RateSpan& span = DaySpan();
+    Timed(state, goal, [&](velmora::AdevResult& r) { r = velmora::ComputeAdev(span, options); });
+}
+
+void TimedAdevFromFile(benchmark::State& state, const velmora::AdevOptions& options, double goal) {
+    const std::string path = velmora::bench::BigRecording();
+    Timed(state, goal, [&](velmora::AdevResult& r) {
+        const auto read = velmora::ComputeAdev(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, r, options);
+        if (read != velmora::SpanRead::Ok) state.SkipWithError("no recording");
+    });
 }
 
 void BM_ReadSpan(benchmark::State& state) {
@@ -60,45 +74,41 @@ void BM_ReadSpan(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSpan)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_AdevOctaveFromFile(benchmark::State& state) {
-    const std::string path = velmora::bench::BigRecording();
-    velmora::AdevResult r;
-    for (auto _ : state) {
-        RateSpan span;
-        velmora::ReadRateSpan(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, span);
-        r = velmora::ComputeAdev(span);
-    }
-    Report(state, r);
-}
+void BM_AdevOctaveFromFile(benchmark::State& state) { TimedAdevFromFile(state, {}, 0.3); }
 BENCHMARK(BM_AdevOctaveFromFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_AdevOctave(benchmark::State& state) { TimedAdev(state, {}, 0.5); }
+void BM_AdevTenPerDecadeFromFile(benchmark::State& state) {
+    TimedAdevFromFile(state, velmora::AdevOptions{10.0, nullptr, {}}, 0.5);
+}
+BENCHMARK(BM_AdevTenPerDecadeFromFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AdevOctave(benchmark::State& state) { TimedAdev(state, {}, 0.3); }
 BENCHMARK(BM_AdevOctave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_AdevTenPerDecade(benchmark::State& state) { TimedAdev(state, velmora::AdevOptions{10.0, nullptr, {}}, 1.0); }
+void BM_AdevTenPerDecade(benchmark::State& state) { TimedAdev(state, velmora::AdevOptions{10.0, nullptr, {}}, 0.5); }
 BENCHMARK(BM_AdevTenPerDecade)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The family of deviations on the octave grid, each with bounds and noise identification.
-void BM_DeviationKindOctave(benchmark::State& state) {
-    const RateSpan& span = DaySpan();
+// The family of deviations on the octave grid from the file, each with bounds and noise
+// identification, against the octave grid's goal.
+void BM_DeviationKindOctaveFromFile(benchmark::State& state) {
     const auto kind = static_cast<velmora::DeviationKind>(state.range(0));
     velmora::AdevOptions options;
     options.kind = kind;
-    velmora::AdevResult r;
-    for (auto _ : state) r = velmora::ComputeAdev(span, options);
     state.SetLabel(velmora::DeviationKindName(kind));
-    Report(state, r);
+    TimedAdevFromFile(state, options, 0.3);
 }
-BENCHMARK(BM_DeviationKindOctave)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DeviationKindOctaveFromFile)
+    ->DenseRange(1, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_AdevEightPerOctaveFromFile(benchmark::State& state) {
     const std::string path = velmora::bench::BigRecording();
     velmora::AdevResult r;
-    for (auto _ : state) {
-        RateSpan span;
-        velmora::ReadRateSpan(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, span);
-        r = velmora::ComputeAdev(span, velmora::AdevOptions{kEightPerOctave, nullptr, {}});
-    }
+    for (auto _ : state)
+        velmora::ComputeAdev(path, velmora::kSpanOpenBegin, velmora::kSpanOpenEnd, r,
+                             velmora::AdevOptions{kEightPerOctave, nullptr, {}});
     Report(state, r);
 }
 BENCHMARK(BM_AdevEightPerOctaveFromFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -7,8 +7,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "analysis/Stability.h"
+#include "recording/SpanReader.h"
 #include "common/NumberText.h"
 
 namespace velmora {
@@ -44,6 +46,10 @@ std::vector<double> IntegratedAngle(const std::vector<TSample>& points, int axis
 
 namespace {
 
+long double MeanOf(long double sum, std::size_t count) {
+    return count > 0 ? sum / static_cast<long double>(count) : 0.0L;
+}
+
 // The mean rate of points [begin, end) of each axis, summed in file order in extended precision; one
 // pass for the three axes, each with its own sum.
 std::array<long double, 3> MeanRates(const std::vector<TSample>& points, std::size_t begin, std::size_t end) {
@@ -53,21 +59,25 @@ std::array<long double, 3> MeanRates(const std::vector<TSample>& points, std::si
         y += points[i].rateY;
         z += points[i].rateZ;
     }
-    const std::size_t n = end - begin;
-    if (n == 0) return {0.0L, 0.0L, 0.0L};
-    const auto count = static_cast<long double>(n);
-    return {x / count, y / count, z / count};
+    return {MeanOf(x, end - begin), MeanOf(y, end - begin), MeanOf(z, end - begin)};
 }
 
-// Writes the 1 + (end - begin) angle values of the stretch to out.
-void WriteAngle(const std::vector<TSample>& points, std::size_t begin, std::size_t end, int axis, long double mean,
-                double* out) {
+// Writes the 1 + count angle values of a stretch whose rates rate(j), j < count, are taken about
+// mean to out. rate(j) may read out[j + 1]: it is written after it is read.
+template <class RateAt>
+void WriteAngle(RateAt rate, std::size_t count, long double mean, double* out) {
     out[0] = 0.0;
     long double angle = 0.0L;
-    for (std::size_t i = begin; i < end; ++i) {
-        angle += static_cast<long double>(Rate(points[i], axis)) - mean;
-        *++out = static_cast<double>(angle);
+    for (std::size_t j = 0; j < count; ++j) {
+        angle += static_cast<long double>(rate(j)) - mean;
+        out[j + 1] = static_cast<double>(angle);
     }
+}
+
+// WriteAngle of points [begin, end).
+void WriteAngle(const std::vector<TSample>& points, std::size_t begin, std::size_t end, int axis, long double mean,
+                double* out) {
+    WriteAngle([&](std::size_t j) { return Rate(points[begin + j], axis); }, end - begin, mean, out);
 }
 
 }  // namespace
@@ -117,15 +127,16 @@ long double RunSum(int64_t start0, int64_t count, Diff diff) {
 }
 
 // The run sums of the overlapping Allan variance at m for the runs [firstRun, lastRun) of a stretch
-// of `values` angle values, as RunSum forms them: the cluster sizes of a grid can share one pass
-// over the angle, block by block, and still add up to the same bits.
+// of `values` angle values, as RunSum forms them, to runs[0 ..): the cluster sizes of a grid can
+// share one pass over the angle, block by block, and still add up to the same bits.
 void OverlappingAllanRuns(const double* a, std::size_t values, int64_t m, int64_t firstRun, int64_t lastRun,
                           double* runs) {
     const int64_t count = static_cast<int64_t>(values) - 2 * m;
     const double* b = a + m;
     const double* c = a + 2 * m;
     for (int64_t r = firstRun; r < lastRun && r * kRun < count; ++r)
-        runs[r] = RunPart(r * kRun, std::min(count, (r + 1) * kRun), [&](int64_t i) { return c[i] - 2.0 * b[i] + a[i]; });
+        runs[r - firstRun] =
+            RunPart(r * kRun, std::min(count, (r + 1) * kRun), [&](int64_t i) { return c[i] - 2.0 * b[i] + a[i]; });
 }
 
 DeviationSum OverlappingAllanSum(const double* a, std::size_t values, int64_t m) {
@@ -548,22 +559,22 @@ struct Breaks {
 };
 
 // The intervals are judged in chunks on all cores, then taken in order, so the sums are those of
-// one pass.
-Breaks SplitAtBreaks(const std::vector<TSample>& points, double tau0) {
+// one pass. time(i) is the time of sample i of n.
+template <class Time>
+Breaks SplitAtBreaks(const Time& time, std::size_t n, double tau0) {
     struct BreakAt {
         std::size_t i;
         double dt;
         bool gap;
     };
-    const std::size_t n = points.size();
     constexpr std::size_t kChunk = std::size_t{1} << 18;
     const std::size_t chunks = n > 1 ? (n - 1 + kChunk - 1) / kChunk : 0;
     std::vector<std::vector<BreakAt>> found(chunks);
     auto judge = [&](std::size_t c) {
         for (std::size_t i = 1 + c * kChunk; i < std::min(n, 1 + (c + 1) * kChunk); ++i) {
-            const double dt = static_cast<double>(points[i].time) - static_cast<double>(points[i - 1].time);
+            const double dt = static_cast<double>(time(i)) - static_cast<double>(time(i - 1));
             if (dt >= 0.0 && dt <= 1.5 * tau0) continue;  // the usual case, decided without the spacing
-            if (dt > 1.5 * tau0 + FloatSpacing(points[i - 1].time, points[i].time))
+            if (dt > 1.5 * tau0 + FloatSpacing(time(i - 1), time(i)))
                 found[c].push_back({i, dt, true});
             else if (dt < 0.0)
                 found[c].push_back({i, dt, false});
@@ -577,13 +588,13 @@ Breaks SplitAtBreaks(const std::vector<TSample>& points, double tau0) {
     std::size_t begin = 0;
     for (const std::vector<BreakAt>& chunk : found) {
         for (const BreakAt& at : chunk) {
-            const double time = points[at.i].time;
+            const double when = time(at.i);
             if (at.gap) {
-                if (b.gaps++ == 0) b.firstGapAt = time;
+                if (b.gaps++ == 0) b.firstGapAt = when;
                 b.largestGap = std::max(b.largestGap, at.dt);
                 b.gapTime += at.dt - tau0;
             } else if (b.fallBacks++ == 0) {
-                b.firstFallBackAt = time;
+                b.firstFallBackAt = when;
             }
             b.stretches.push_back({begin, at.i});
             begin = at.i;
@@ -594,37 +605,37 @@ Breaks SplitAtBreaks(const std::vector<TSample>& points, double tau0) {
 }
 
 // Mean interval within the stretches, as the whole span's mean when there is one stretch.
-double StretchTau0(const std::vector<TSample>& points, const std::vector<Stretch>& stretches) {
-    double time = 0.0;
+template <class Time>
+double StretchTau0(const Time& time, const std::vector<Stretch>& stretches) {
+    double spanned = 0.0;
     std::size_t intervals = 0;
     for (const Stretch& s : stretches) {
         if (s.end - s.begin < 2) continue;
-        time += static_cast<double>(points[s.end - 1].time) - static_cast<double>(points[s.begin].time);
+        spanned += static_cast<double>(time(s.end - 1)) - static_cast<double>(time(s.begin));
         intervals += s.end - s.begin - 1;
     }
-    return intervals > 0 ? time / static_cast<double>(intervals) : 0.0;
+    return intervals > 0 ? spanned / static_cast<double>(intervals) : 0.0;
 }
 
-}  // namespace
-
-std::vector<Stretch> FindStretches(const std::vector<TSample>& points, AdevResult& result) {
+// FindStretches of the n samples whose times time(i) gives.
+template <class Time>
+std::vector<Stretch> StretchesOf(const Time& time, std::size_t n, AdevResult& result) {
     result.tau0 = 0.0;
-    const std::size_t n = points.size();
     if (n < 2) return {{0, n}};
-    const double mean = (static_cast<double>(points[n - 1].time) - static_cast<double>(points[0].time)) /
-                        static_cast<double>(n - 1);
+    const double mean =
+        (static_cast<double>(time(n - 1)) - static_cast<double>(time(0))) / static_cast<double>(n - 1);
     if (!(mean > 0.0) || !std::isfinite(mean)) {
         result.warnings.push_back("the sample times do not advance over the span; no sample interval");
         return {{0, n}};
     }
     // Long gaps inflate the mean interval; a second pass with the interval within the stretches
     // finds the shorter ones too.
-    Breaks b = SplitAtBreaks(points, mean);
+    Breaks b = SplitAtBreaks(time, n, mean);
     if (b.stretches.size() > 1) {
-        const double inner = StretchTau0(points, b.stretches);
-        if (inner > 0.0) b = SplitAtBreaks(points, inner);
+        const double inner = StretchTau0(time, b.stretches);
+        if (inner > 0.0) b = SplitAtBreaks(time, n, inner);
     }
-    result.tau0 = b.stretches.size() > 1 ? StretchTau0(points, b.stretches) : mean;
+    result.tau0 = b.stretches.size() > 1 ? StretchTau0(time, b.stretches) : mean;
     result.gaps = b.gaps;
     result.gapTime = b.gapTime;
     char buf[300];
@@ -643,6 +654,12 @@ std::vector<Stretch> FindStretches(const std::vector<TSample>& points, AdevResul
         result.warnings.push_back(buf);
     }
     return b.stretches;
+}
+
+}  // namespace
+
+std::vector<Stretch> FindStretches(const std::vector<TSample>& points, AdevResult& result) {
+    return StretchesOf([&](std::size_t i) { return points[i].time; }, points.size(), result);
 }
 
 const char* DeviationKindName(DeviationKind kind) {
@@ -794,16 +811,14 @@ void SmoothNoiseTypes(std::vector<AdevPoint>& points, std::size_t axis) {
 
 }  // namespace
 
-AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
-    AdevResult result;
-    result.kind = options.kind;
-    result.confidence = options.confidence;
-    const std::size_t n = span.Size();
-    result.samples = n;
-    result.stretches = FindStretches(span.points, result);
+namespace {
+
+// Plans the points of the grid that the span's stretches can hold (stretches and tau0 found); false,
+// with the warning, when the span is too short for any.
+bool PlanPoints(AdevResult& result, std::size_t n, const AdevOptions& options) {
     if (n < 2 || result.tau0 <= 0.0) {
         result.warnings.push_back("too few samples in the span for an Allan deviation");
-        return result;
+        return false;
     }
     const DeviationKind kind = options.kind;
     std::vector<int64_t> grid = AdevGrid(n, options.pointsPerDecade);
@@ -823,64 +838,46 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
         grid.erase(kept, grid.end());
     }
     result.points.resize(grid.size());
-    uint64_t total = 3 * n;
     for (std::size_t j = 0; j < grid.size(); ++j) {
         result.points[j].m = grid[j];
         result.points[j].tau = static_cast<double>(grid[j]) * result.tau0;
-        total += 3 * n;
     }
+    return true;
+}
+
+// Where each stretch's angle lies in the one buffer of n + stretches values.
+void LayOut(const std::vector<Stretch>& stretches, AxisAngle& angle) {
+    for (std::size_t k = 0, at = 0; k < stretches.size(); ++k) {
+        angle.offsets.push_back(at);
+        angle.values.push_back(stretches[k].end - stretches[k].begin + 1);
+        at += angle.values.back();
+    }
+}
+
+// Writes one axis's angle into angle.theta, stretch by stretch; false when its rates could not be had.
+using LoadAngle = std::function<bool(std::size_t axis, AxisAngle& angle)>;
+
+// The deviations, bounds and noise types of the planned points, one axis at a time, so that only
+// one integrated angle (8 bytes a sample) is held: angle.theta, laid out, null when it could not
+// be allocated. Its points on all cores; each point is summed by one thread in a fixed order: the
+// bits do not depend on the number of threads.
+void ComputePoints(AdevResult& result, std::size_t n, const AdevOptions& options, AxisAngle& angle,
+                   const LoadAngle& load) {
+    const DeviationKind kind = options.kind;
+    const std::size_t count = result.points.size();
+    const uint64_t total = 3 * n + 3 * n * count;
     std::atomic<uint64_t> done{0};
     std::array<bool, 3> notNumbers{};
     auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
-    // One axis at a time, so that only one integrated angle (8 bytes a sample) is held; its points
-    // on all cores. Each point is summed by one thread in a fixed order: the bits do not depend on
-    // the number of threads.
-    bool ok = true;
-    const std::size_t count = result.points.size();
-    // Each axis's means in its own sequence of sums (the same bits as one pass for all three), the
-    // axes side by side; meanwhile the angle buffer's pages are touched on the other cores, which
-    // the one thread that integrates would otherwise wait for.
-    const bool large = n >= (std::size_t{1} << 20);
-    std::vector<std::array<long double, 3>> means(result.stretches.size());
-    AxisAngle angle;  // one buffer for the three axes: its pages are touched once
-    const std::size_t values = n + result.stretches.size();
-    try {
-        angle.theta.reset(new double[values]);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    constexpr std::size_t kPage = std::size_t{1} << 17;  // values per touch task
-    const std::size_t pages = ok && large ? (values + kPage - 1) / kPage : 0;
-    RunParallel(
-        3 + pages,
-        [&](std::size_t task) {
-            if (task >= 3) {
-                const std::size_t from = (task - 3) * kPage;
-                std::fill(angle.theta.get() + from, angle.theta.get() + std::min(values, from + kPage), 0.0);
-                return;
-            }
-            for (std::size_t k = 0; k < result.stretches.size(); ++k) {
-                long double sum = 0.0L;
-                for (std::size_t i = result.stretches[k].begin; i < result.stretches[k].end; ++i)
-                    sum += Rate(span.points[i], static_cast<int>(task));
-                const std::size_t count = result.stretches[k].end - result.stretches[k].begin;
-                means[k][task] = count > 0 ? sum / static_cast<long double>(count) : 0.0L;
-            }
-        },
-        [] { return 0.0; }, {}, large ? 0 : 1);
-    for (std::size_t k = 0, at = 0; k < result.stretches.size(); ++k) {
-        angle.offsets.push_back(at);
-        angle.values.push_back(result.stretches[k].end - result.stretches[k].begin + 1);
-        at += angle.values.back();
-    }
-    std::vector<double> runs;  // the overlapping Allan run sums of every point, point after point
+    bool ok = angle.theta != nullptr, unread = false;
+    std::vector<double> runs;  // one window's overlapping Allan run sums of every point, point after point
     for (std::size_t a = 0; a < 3 && ok && !cancelled(); ++a) {
-        for (std::size_t k = 0; k < result.stretches.size(); ++k) {
-            const Stretch& s = result.stretches[k];
-            double* out = angle.theta.get() + angle.offsets[k];
-            WriteAngle(span.points, s.begin, s.end, static_cast<int>(a), means[k][a], out);
-            notNumbers[a] = notNumbers[a] || !std::isfinite(out[angle.values[k] - 1]);
+        if (!load(a, angle)) {
+            unread = !cancelled();
+            break;
         }
+        for (std::size_t k = 0; k < angle.values.size(); ++k)
+            notNumbers[a] = notNumbers[a] || !std::isfinite(angle.theta[angle.offsets[k] + angle.values[k] - 1]);
         done += n;
         std::vector<std::vector<int64_t>> counts(count);
         std::vector<int> raw(count, 0);
@@ -888,58 +885,79 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
         // Deviation and identification of a point are separate tasks: at the shortest times each
         // reads the whole angle, and apart they do not wait on each other. The overlapping Allan
         // deviation of one stretch is summed block by block for all points at once (each block
-        // of the angle is read from memory once for the short times, not once a point); the run
-        // sums are then added in order, the bits of one pass a point.
+        // of the angle is read from memory once for the short times, not once a point), a window
+        // of blocks at a time; after each window its run sums are added to each point's sum in
+        // order: the bits of one pass a point, with one window's run sums held, about a byte a
+        // sample however dense the grid.
         const bool blocked = kind == DeviationKind::Oadev && angle.values.size() == 1;
         const auto values0 = static_cast<int64_t>(angle.values[0]);
-        std::vector<std::size_t> runsAt(count + 1, 0);
-        for (std::size_t j = 0; j < count && blocked; ++j)
-            runsAt[j + 1] = runsAt[j] + static_cast<std::size_t>((values0 - 2 * result.points[j].m + kRun - 1) / kRun);
+        auto runsOf = [&](std::size_t j) { return (values0 - 2 * result.points[j].m + kRun - 1) / kRun; };
+        constexpr int64_t kBlockRuns = 32;
+        const std::size_t blocks =
+            blocked && count > 0 ? static_cast<std::size_t>((runsOf(0) + kBlockRuns - 1) / kBlockRuns) : 0;
+        // A short span is done before threads would start.
+        const std::size_t threads = n * count < (std::size_t{1} << 22) ? 1 : 0;
+        // A window of at least a block a core (up to 16), so that the cores stay busy.
+        const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+        const std::size_t perWindow = blocks == 0 ? 0 : std::clamp<std::size_t>(n / (256 * count), cores, blocks);
+        const auto stride = static_cast<int64_t>(perWindow) * kBlockRuns;  // run sums a point per window
+        std::vector<long double> runSums(blocked ? count : 0, 0.0L);
         try {
-            runs.resize(runsAt[count]);
+            runs.resize(count * static_cast<std::size_t>(stride));
         } catch (const std::bad_alloc&) {
             ok = false;
             break;
         }
-        constexpr int64_t kBlockRuns = 32;
-        const std::size_t blocks =
-            blocked && count > 0 ? static_cast<std::size_t>((static_cast<int64_t>(runsAt[1]) + kBlockRuns - 1) / kBlockRuns) : 0;
-        ok = RunParallel(
-            (blocked ? count : 2 * count) + blocks,
-            [&](std::size_t task) {
-                if (cancelled()) return;
-                if (blocked && task >= count) {
-                    const auto first = static_cast<int64_t>(task - count) * kBlockRuns;
-                    for (std::size_t j = 0; j < count; ++j)
-                        OverlappingAllanRuns(angle.theta.get(), angle.values[0], result.points[j].m, first, first + kBlockRuns,
-                                             runs.data() + runsAt[j]);
-                    done += static_cast<uint64_t>(kBlockRuns * kRun) * count;
-                    return;
-                }
-                const std::size_t j = blocked ? task : task / 2;
-                AdevPoint& p = result.points[j];
-                if (blocked || task % 2 == 0) {
-                    identified[j] = IdentifyNoise(angle, p.m, raw[j]);
-                    return;
-                }
-                DeviationSum pooled;
-                for (std::size_t s = 0; s < angle.values.size(); ++s) {
-                    const DeviationSum part =
-                        DeviationSumOf(kind, angle.theta.get() + angle.offsets[s], angle.values[s], p.m);
-                    pooled.sum += part.sum;
-                    pooled.count += part.count;
-                    counts[j].push_back(part.count);
-                }
-                p.adev[a] = DeviationFromSum(kind, pooled, p.m, p.tau);
-                p.error[a] = p.adev[a] * AdevRelativeError(n, p.m);
-                done += n;
-            },
-            [&] { return static_cast<double>(done.load()) / static_cast<double>(total); }, options.progress,
-            n * count < (std::size_t{1} << 22) ? 1 : 0);  // a short span is done before threads would start
+        for (std::size_t firstBlock = 0;; firstBlock += perWindow) {
+            const int64_t windowRun = static_cast<int64_t>(firstBlock) * kBlockRuns;
+            const std::size_t pointTasks = firstBlock == 0 ? (blocked ? count : 2 * count) : 0;
+            ok = RunParallel(
+                pointTasks + std::min(perWindow, blocks - firstBlock),
+                [&](std::size_t task) {
+                    if (cancelled()) return;
+                    if (task >= pointTasks) {
+                        const int64_t first = windowRun + static_cast<int64_t>(task - pointTasks) * kBlockRuns;
+                        for (std::size_t j = 0; j < count; ++j)
+                            OverlappingAllanRuns(angle.theta.get(), angle.values[0], result.points[j].m, first,
+                                                 first + kBlockRuns,
+                                                 runs.data() + static_cast<int64_t>(j) * stride + (first - windowRun));
+                        done += static_cast<uint64_t>(kBlockRuns * kRun) * count;
+                        return;
+                    }
+                    const std::size_t j = blocked ? task : task / 2;
+                    AdevPoint& p = result.points[j];
+                    if (blocked || task % 2 == 0) {
+                        identified[j] = IdentifyNoise(angle, p.m, raw[j]);
+                        return;
+                    }
+                    DeviationSum pooled;
+                    for (std::size_t s = 0; s < angle.values.size(); ++s) {
+                        const DeviationSum part =
+                            DeviationSumOf(kind, angle.theta.get() + angle.offsets[s], angle.values[s], p.m);
+                        pooled.sum += part.sum;
+                        pooled.count += part.count;
+                        counts[j].push_back(part.count);
+                    }
+                    p.adev[a] = DeviationFromSum(kind, pooled, p.m, p.tau);
+                    p.error[a] = p.adev[a] * AdevRelativeError(n, p.m);
+                    done += n;
+                },
+                [&] { return static_cast<double>(done.load()) / static_cast<double>(total); }, options.progress,
+                threads);
+            if (!ok || cancelled() || !blocked) break;
+            RunParallel(
+                count,
+                [&](std::size_t j) {
+                    const double* window = runs.data() + static_cast<int64_t>(j) * stride;
+                    for (int64_t r = windowRun; r < std::min(runsOf(j), windowRun + stride); ++r)
+                        runSums[j] += static_cast<long double>(window[r - windowRun]);
+                },
+                [] { return 0.0; }, {}, threads);
+            if (firstBlock + perWindow >= blocks) break;
+        }
         for (std::size_t j = 0; j < count && blocked && ok && !cancelled(); ++j) {
             AdevPoint& p = result.points[j];
-            DeviationSum pooled{0.0L, values0 - 2 * p.m};
-            for (std::size_t r = runsAt[j]; r < runsAt[j + 1]; ++r) pooled.sum += static_cast<long double>(runs[r]);
+            const DeviationSum pooled{runSums[j], values0 - 2 * p.m};
             counts[j].push_back(pooled.count);
             p.adev[a] = DeviationFromSum(kind, pooled, p.m, p.tau);
             p.error[a] = p.adev[a] * AdevRelativeError(n, p.m);
@@ -978,12 +996,17 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
     if (cancelled()) {
         result.cancelled = true;
         result.points.clear();
-        return result;
+        return;
+    }
+    if (unread) {
+        result.points.clear();
+        result.warnings.push_back("the recording could not be read again for the Allan deviation");
+        return;
     }
     if (!ok) {
         result.points.clear();
         result.warnings.push_back("not enough memory for the Allan deviation of this span");
-        return result;
+        return;
     }
     const bool fitted = kind == DeviationKind::Oadev || kind == DeviationKind::Adev;
     for (int axis = 0; axis < 3; ++axis) {
@@ -997,7 +1020,157 @@ AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
                                   DeviationKindName(kind));
     else if (result.points.size() < kTermCount)
         result.warnings.push_back("too few averaging times to fit the noise terms");
+}
+
+// Room for the angle of one axis; null when there is not enough memory.
+std::unique_ptr<double[]> AngleBuffer(std::size_t values) {
+    try {
+        std::unique_ptr<double[]> buffer(new double[values]);
+        AdviseHugePages(buffer.get(), values * sizeof(double));
+        return buffer;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// One axis's angle from the recording: its rates read on all cores straight to their places in the
+// angle buffer (sample i of stretch k at i + k + 1, after the stretch's leading zero), taken in as
+// ReadRateSpan takes them, and summed in file order as they arrive; then each stretch integrated
+// in place about its mean.
+bool ReadAngle(const SpanShares& shares, const std::vector<Stretch>& stretches, std::size_t axis, AxisAngle& angle,
+               const std::atomic<bool>* cancel) {
+    double* theta = angle.theta.get();
+    float TSample::*const rate = axis == 0 ? &TSample::rateX : axis == 1 ? &TSample::rateY : &TSample::rateZ;
+    auto stretchOf = [&](std::size_t i) {
+        return static_cast<std::size_t>(std::upper_bound(stretches.begin(), stretches.end(), i,
+                                                         [](std::size_t at, const Stretch& s) { return at < s.begin; }) -
+                                        stretches.begin() - 1);
+    };
+    auto read = [&](SpanReader& reader, std::size_t first, std::size_t end) {
+        std::size_t i = first, k = stretchOf(first);
+        const SpanEnd ended = reader.ReadAll(
+            [&](const TSample& s, uint64_t) {
+                if (i < end) {
+                    while (i >= stretches[k].end) ++k;
+                    theta[i + k + 1] = RateTakenIn(s.*rate);
+                }
+                ++i;
+            },
+            [&](uint64_t, uint64_t) { return cancel == nullptr || !cancel->load(std::memory_order_relaxed); });
+        return ended == SpanEnd::Done && i == end;
+    };
+    std::vector<long double> sums(stretches.size(), 0.0L);
+    auto sum = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first, k = first < end ? stretchOf(first) : 0; i < end; ++k) {
+            const std::size_t to = std::min(end, stretches[k].end);
+            long double s = sums[k];  // a register, not memory, through the loop
+            for (const double* x = theta + k + 1; i < to; ++i) s += x[i];
+            sums[k] = s;
+        }
+    };
+    if (!shares.Read(read, sum)) return false;
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        double* out = theta + angle.offsets[k];
+        const std::size_t count = angle.values[k] - 1;
+        WriteAngle([&](std::size_t j) { return out[j + 1]; }, count, MeanOf(sums[k], count), out);
+    }
+    return true;
+}
+
+}  // namespace
+
+AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options) {
+    AdevResult result;
+    result.kind = options.kind;
+    result.confidence = options.confidence;
+    const std::size_t n = span.Size();
+    result.samples = n;
+    result.stretches = FindStretches(span.points, result);
+    if (!PlanPoints(result, n, options)) return result;
+    // Each axis's means in its own sequence of sums (the same bits as one pass for all three), the
+    // axes side by side; meanwhile the angle buffer's pages are touched on the other cores, which
+    // the one thread that integrates would otherwise wait for.
+    const bool large = n >= (std::size_t{1} << 20);
+    std::vector<std::array<long double, 3>> means(result.stretches.size());
+    AxisAngle angle;  // one buffer for the three axes: its pages are touched once
+    const std::size_t values = n + result.stretches.size();
+    angle.theta = AngleBuffer(values);
+    constexpr std::size_t kPage = std::size_t{1} << 17;  // values per touch task
+    const std::size_t pages = angle.theta && large ? (values + kPage - 1) / kPage : 0;
+    RunParallel(
+        3 + pages,
+        [&](std::size_t task) {
+            if (task >= 3) {
+                const std::size_t from = (task - 3) * kPage;
+                std::fill(angle.theta.get() + from, angle.theta.get() + std::min(values, from + kPage), 0.0);
+                return;
+            }
+            for (std::size_t k = 0; k < result.stretches.size(); ++k) {
+                long double sum = 0.0L;
+                for (std::size_t i = result.stretches[k].begin; i < result.stretches[k].end; ++i)
+                    sum += Rate(span.points[i], static_cast<int>(task));
+                means[k][task] = MeanOf(sum, result.stretches[k].end - result.stretches[k].begin);
+            }
+        },
+        [] { return 0.0; }, {}, large ? 0 : 1);
+    LayOut(result.stretches, angle);
+    ComputePoints(result, n, options, angle, [&](std::size_t a, AxisAngle& theta) {
+        for (std::size_t k = 0; k < result.stretches.size(); ++k) {
+            const Stretch& s = result.stretches[k];
+            WriteAngle(span.points, s.begin, s.end, static_cast<int>(a), means[k][a],
+                       theta.theta.get() + theta.offsets[k]);
+        }
+        return true;
+    });
     return result;
+}
+
+SpanRead ComputeAdev(const std::string& path, double begin, double end, AdevResult& result, const AdevOptions& options) {
+    result = AdevResult{};
+    result.kind = options.kind;
+    result.confidence = options.confidence;
+    SpanShares shares;
+    if (!shares.Open(path, begin, end)) {
+        // Not a file that threads can share out (a pipe, say): through the span's samples.
+        RateSpan span;
+        const SpanRead read = ReadRateSpan(path, begin, end, span, options.cancel, options.progress);
+        if (read == SpanRead::Ok) result = ComputeAdev(span, options);
+        return read == SpanRead::Ok && result.cancelled ? SpanRead::Cancelled : read;
+    }
+    const std::size_t n = shares.Size();
+    result.samples = n;
+    auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
+    try {
+        // The times only as long as the stretches take to find.
+        const std::unique_ptr<float[]> times(new float[n]);  // each share's thread touches its pages
+        AdviseHugePages(times.get(), n * sizeof(float));
+        const bool read = shares.Read([&](SpanReader& reader, std::size_t first, std::size_t last) {
+            float* to = times.get() + first;
+            const SpanEnd ended = reader.ReadAll(
+                [&](const TSample& s, uint64_t) {
+                    if (to < times.get() + last) *to = s.time;
+                    ++to;
+                },
+                [&](uint64_t, uint64_t) { return !cancelled(); });
+            return ended == SpanEnd::Done && to == times.get() + last;
+        });
+        if (!read) {
+            result.cancelled = cancelled();
+            return result.cancelled ? SpanRead::Cancelled : SpanRead::NotARecording;
+        }
+        result.stretches = StretchesOf([&](std::size_t i) { return times[i]; }, n, result);
+    } catch (const std::bad_alloc&) {
+        result.warnings.push_back("not enough memory for the Allan deviation of this span");
+        return SpanRead::Ok;
+    }
+    if (!PlanPoints(result, n, options)) return SpanRead::Ok;
+    AxisAngle angle;  // its pages are touched by the threads that read the first axis
+    angle.theta = AngleBuffer(n + result.stretches.size());
+    LayOut(result.stretches, angle);
+    ComputePoints(result, n, options, angle, [&](std::size_t a, AxisAngle& theta) {
+        return ReadAngle(shares, result.stretches, a, theta, options.cancel);
+    });
+    return result.cancelled ? SpanRead::Cancelled : SpanRead::Ok;
 }
 
 std::string AdevCsv(const AdevResult& result) {

@@ -119,8 +119,14 @@ struct AdevResult {
 // are no break: float times of a long run at 125 Hz repeat. Fills tau0, gaps, gapTime and warnings.
 std::vector<Stretch> FindStretches(const std::vector<TSample>& points, AdevResult& result);
 
-// Each axis on its own thread; progress and cancel are seen on the calling thread.
+// The points of one axis after another on all cores; progress and cancel are seen on the calling thread.
 AdevResult ComputeAdev(const RateSpan& span, const AdevOptions& options = {});
+
+// The same of the span [begin, end] of a recording, the samples ReadRateSpan would take, read from
+// the file one axis at a time straight into its integrated angle: about 8 bytes a sample are held
+// instead of the span's 20 and the angle's 8. Ok with result filled; Cancelled; or NotARecording.
+SpanRead ComputeAdev(const std::string& path, double begin, double end, AdevResult& result,
+                     const AdevOptions& options = {});
 
 // "m,tau,x,y,z,xErr,yErr,zErr" then per axis lo, hi, alpha, edf; deviations in their unit. For saving
 // and the command line.

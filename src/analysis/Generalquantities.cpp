@@ -171,7 +171,7 @@ namespace {
 
 float RecordTime(const uint8_t* record) { return GetLE<float>(record); }
 float RecordRate(const uint8_t* record, int axis) {
-    return static_cast<float>(GetLE<float>(record + 4 + 4 * axis) * 3600.0);  // taken in as deg/h
+    return RateTakenIn(GetLE<float>(record + 4 + 4 * axis));
 }
 
 // What one walk over the records gives for one axis and one quantity.

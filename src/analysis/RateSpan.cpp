@@ -20,17 +20,75 @@
 
 namespace velmora {
 
-TSample TakenInDegPerHour(TSample p) {
-    p.rateX = static_cast<float>(p.rateX * 3600.0);
-    p.rateY = static_cast<float>(p.rateY * 3600.0);
-    p.rateZ = static_cast<float>(p.rateZ * 3600.0);
-    return p;
-}
-
 namespace {
 
-// Zeroing a day's span page by page costs more than reading it; in 2 MB pages it is a few times
-// faster. Only advice: where the system declines, nothing changes.
+// Runs job(t) for t < count on `threads` threads, each taking the next t when done with one; false
+// when a job was, and then the jobs not yet begun are left out. With follow, the calling thread
+// calls follow(t) for t = 0, 1, ... as soon as job(t) is done (and takes no jobs itself).
+bool InOrder(std::size_t count, std::size_t threads, const std::function<bool(std::size_t)>& job,
+             const std::function<void(std::size_t)>& follow) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<char> done(follow ? count : 0, 0);
+    auto work = [&] {
+        for (std::size_t t; !failed && (t = next++) < count;) {
+            if (!job(t)) failed = true;
+            if (follow) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                done[t] = 1;
+                finished.notify_one();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = follow ? 0 : 1; t < threads; ++t) helpers.emplace_back(work);
+    if (follow) {
+        for (std::size_t t = 0; t < count; ++t) {
+            std::unique_lock<std::mutex> lock(mutex);
+            finished.wait(lock, [&] { return done[t] != 0 || failed; });
+            if (failed) break;
+            lock.unlock();
+            follow(t);
+        }
+    } else {
+        work();
+    }
+    for (auto& h : helpers) h.join();
+    return !failed;
+}
+
+// Goes on until `cancel` is set.
+ReadProgress UntilCancelled(const std::atomic<bool>* cancel) {
+    if (cancel == nullptr) return {};
+    return [cancel](uint64_t, uint64_t) { return !cancel->load(std::memory_order_relaxed); };
+}
+
+// The whole span at once, on every core, each share copied to its place. Once `cancel` is set,
+// each reader stops after its chunk and the reading fails.
+bool ReadParallel(const std::string& path, TimeSpan rule, const std::atomic<bool>* cancel, RateSpan& out) {
+    SpanShares shares;
+    if (!shares.Open(path, rule.begin, rule.end, cancel)) return false;
+    out.points.reserve(shares.Size());
+    AdviseHugePages(out.points.data(), shares.Size() * sizeof(TSample));
+    // Cleared a few chunks at a time: clearing a day's span takes up to a fifth of a second when
+    // its pages are new, and a cancel is not to wait for it.
+    constexpr std::size_t kClearRecords = 16 * SpanReader::kChunkRecords;
+    while (out.points.size() < shares.Size()) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+        out.points.resize(std::min(shares.Size(), out.points.size() + kClearRecords));
+    }
+    const ReadProgress goOn = UntilCancelled(cancel);
+    return shares.Read([&](SpanReader& reader, std::size_t first, std::size_t end) {
+        TSample* to = out.points.data() + first;
+        return reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenIn(s); }, goOn) == SpanEnd::Done &&
+               to == out.points.data() + end;
+    });
+}
+
+}  // namespace
+
 void AdviseHugePages(void* data, std::size_t bytes) {
     constexpr uintptr_t kHuge = uintptr_t{1} << 21;
     const auto p = reinterpret_cast<uintptr_t>(data);
@@ -38,72 +96,63 @@ void AdviseHugePages(void* data, std::size_t bytes) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
-// The whole span at once, in parallel: each thread reads its share of the records, counting the
-// samples the span holds up to the first past its end; then each copies them to its place in the
-// span, the shares after the one that met the end left out.
-// Read, not mapped: the file's pages would count twice in the memory a job is seen to take. Once
-// `cancel` is set, each reader stops after its chunk and the reading fails.
-bool ReadParallel(const std::string& path, uint64_t total, TimeSpan span, const std::atomic<bool>* cancel,
-                  RateSpan& out) {
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-    auto share = [&](std::size_t t) { return total * t / threads; };
-    std::atomic<bool> failed{false};
-    auto inParallel = [&](const std::function<bool(std::size_t)>& job) {
-        std::vector<std::thread> helpers;
-        auto run = [&](std::size_t t) {
-            if (!job(t)) failed = true;
-        };
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run, t);
-        run(0);
-        for (auto& h : helpers) h.join();
-        return !failed;
-    };
-    // A reader of share t; false when the file cannot be read again.
-    auto open = [&](SpanReader& reader, std::size_t t, uint64_t to) {
-        return reader.Open(path, span) && reader.Range(share(t), to);
-    };
-    ReadProgress goOn;
-    if (cancel != nullptr) goOn = [cancel](uint64_t, uint64_t) { return !cancel->load(std::memory_order_relaxed); };
-    std::vector<uint64_t> stop(threads, total);
-    std::vector<std::size_t> offset(threads + 1, 0);
-    const bool counted = inParallel([&](std::size_t t) {
-        SpanReader reader;
-        if (!open(reader, t, share(t + 1))) return false;
-        std::size_t n = 0;
-        if (reader.ReadAll([&](const TSample&, uint64_t) { ++n; }, goOn) == SpanEnd::Cancelled) return false;
-        if (reader.Stop() < share(t + 1)) stop[t] = reader.Stop();
-        offset[t + 1] = n;
-        return reader.Position() == std::min(share(t + 1), reader.Info().records) || stop[t] < total;
-    });
-    if (!counted) return false;
-    std::size_t last = threads - 1;  // the share that holds the end of the span
-    for (std::size_t t = 0; t < threads; ++t)
-        if (stop[t] < total) {
-            last = t;
-            break;
-        }
-    for (std::size_t t = last + 1; t < threads; ++t) offset[t + 1] = 0;
-    for (std::size_t t = 0; t < threads; ++t) offset[t + 1] += offset[t];
-    out.points.reserve(offset[threads]);
-    AdviseHugePages(out.points.data(), offset[threads] * sizeof(TSample));
-    // Cleared a few chunks at a time: clearing a day's span takes up to a fifth of a second when
-    // its pages are new, and a cancel is not to wait for it.
-    constexpr std::size_t kClearRecords = 16 * SpanReader::kChunkRecords;
-    while (out.points.size() < offset[threads]) {
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
-        out.points.resize(std::min(offset[threads], out.points.size() + kClearRecords));
-    }
-    return inParallel([&](std::size_t t) {
-        if (t > last) return true;
-        SpanReader reader;
-        if (!open(reader, t, std::min(stop[t], share(t + 1)))) return false;
-        TSample* to = out.points.data() + offset[t];
-        return reader.ReadAll([&](const TSample& s, uint64_t) { *to++ = TakenInDegPerHour(s); }, goOn) == SpanEnd::Done &&
-               to == out.points.data() + offset[t + 1];
-    });
+bool SpanShares::Reader(SpanReader& reader, std::size_t share, uint64_t to) const {
+    return reader.Open(path_, TimeSpan{begin_, end_}) && reader.Range(Share(share), to);
 }
 
-}  // namespace
+bool SpanShares::Open(const std::string& path, double begin, double end, const std::atomic<bool>* cancel) {
+    first_.assign(1, 0);
+    RecordingInfo info;
+    if (!RegularFileProblem(path).empty() || !ReadRecordingInfo(path, info)) return false;
+    path_ = path;
+    begin_ = begin;
+    end_ = end;
+    records_ = info.records;
+    threads_ = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    shares_ = 4 * threads_;  // small enough that a follower starts soon after the readers
+    stop_.assign(shares_, records_);
+    std::vector<std::size_t> counted(shares_, 0);
+    std::atomic<std::size_t> last{shares_};  // the first share known to hold the span's end
+    const ReadProgress goOn = UntilCancelled(cancel);
+    const bool read = InOrder(
+        shares_, threads_,
+        [&](std::size_t t) {
+            if (t > last) return true;  // past the end: nothing of the span, not worth reading
+            SpanReader reader;
+            if (!Reader(reader, t, Share(t + 1))) return false;
+            std::size_t n = 0;
+            if (reader.ReadAll([&](const TSample&, uint64_t) { ++n; }, goOn) == SpanEnd::Cancelled) return false;
+            counted[t] = n;
+            if (reader.Stop() < Share(t + 1)) {
+                stop_[t] = reader.Stop();
+                for (std::size_t was = last; t < was && !last.compare_exchange_weak(was, t);) {
+                }
+            }
+            return reader.Position() == std::min(Share(t + 1), reader.Info().records) || stop_[t] < records_;
+        },
+        {});
+    if (!read) return false;
+    // The shares after the one that met the end of the span hold none of it.
+    first_.assign(shares_ + 1, 0);
+    bool ended = false;
+    for (std::size_t t = 0; t < shares_; ++t) {
+        first_[t + 1] = first_[t] + (ended ? 0 : counted[t]);
+        ended = ended || stop_[t] < records_;
+    }
+    return true;
+}
+
+bool SpanShares::Read(const Take& take, const Follow& follow) const {
+    if (first_.size() != shares_ + 1) return false;  // not opened
+    auto job = [&](std::size_t t) {
+        if (first_[t + 1] == first_[t]) return true;
+        SpanReader reader;
+        return Reader(reader, t, std::min(stop_[t], Share(t + 1))) && take(reader, first_[t], first_[t + 1]);
+    };
+    std::function<void(std::size_t)> inOrder;
+    if (follow) inOrder = [&](std::size_t t) { follow(first_[t], first_[t + 1]); };
+    return InOrder(shares_, threads_, job, inOrder);
+}
 
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel, const ProgressFn& progress) {
@@ -112,18 +161,15 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
     const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     if (!progress) {
         // Nobody waits on progress: the whole span at once, on every core.
-        RecordingInfo info;
-        if (RegularFileProblem(path).empty() && ReadRecordingInfo(path, info)) {
-            std::vector<TSample>().swap(span.points);
-            if (ReadParallel(path, info.records, rule, cancel, span)) return SpanRead::Ok;
-            std::vector<TSample>().swap(span.points);
-            if (cancelled()) return SpanRead::Cancelled;
-        }
+        std::vector<TSample>().swap(span.points);
+        if (ReadParallel(path, rule, cancel, span)) return SpanRead::Ok;
+        std::vector<TSample>().swap(span.points);
+        if (cancelled()) return SpanRead::Cancelled;
     }
     SpanReader reader;
     if (!reader.Open(path, rule)) return SpanRead::NotARecording;
     span.points.reserve(static_cast<std::size_t>(reader.Info().records));
-    const SpanEnd read = reader.ReadAll([&](const TSample& s, uint64_t) { span.points.push_back(TakenInDegPerHour(s)); },
+    const SpanEnd read = reader.ReadAll([&](const TSample& s, uint64_t) { span.points.push_back(TakenIn(s)); },
                                         [&](uint64_t done, uint64_t total) {
                                             if (cancelled()) return false;
                                             if (progress) progress(static_cast<double>(done) / static_cast<double>(total));

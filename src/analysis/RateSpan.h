@@ -24,18 +24,63 @@ struct RateSpan {
     std::size_t Size() const { return points.size(); }
 };
 
+// The parameter computation's intake: a rate in deg/h, rounded to float.
+inline float RateTakenIn(float degreesPerSecond) { return static_cast<float>(degreesPerSecond * 3600.0); }
+inline TSample TakenIn(TSample p) {
+    p.rateX = RateTakenIn(p.rateX);
+    p.rateY = RateTakenIn(p.rateY);
+    p.rateZ = RateTakenIn(p.rateZ);
+    return p;
+}
+
 inline constexpr double kSpanOpenBegin = TimeSpan::kOpenBegin;
 inline constexpr double kSpanOpenEnd = TimeSpan::kOpenEnd;
 
 enum class SpanRead { Ok, NotARecording, Cancelled };
 
-// A recorded sample as the parameter computation takes it in: the rates in deg/h, rounded to float.
-TSample TakenInDegPerHour(TSample recorded);
+class SpanReader;
+
+// A span read on several threads, each taking the next share of the file's records as it is done
+// with one. Open counts the span's samples share by share; Read then hands them out as often as a
+// computation needs them, the same samples each time, so that it can hold one column of the span
+// instead of the whole. Read, not mapped: the file's pages would count twice in the memory a job is
+// seen to take.
+class SpanShares {
+public:
+    using Take = std::function<bool(SpanReader& reader, std::size_t first, std::size_t end)>;
+    using Follow = std::function<void(std::size_t first, std::size_t end)>;
+
+    // False when the file is no recording or cannot be read, or once `cancel` is set.
+    bool Open(const std::string& path, double begin, double end, const std::atomic<bool>* cancel = nullptr);
+    std::size_t Size() const { return first_.back(); }  // samples in the span
+    // Runs take(reader, first, end) for every share that holds samples of the span: `reader` stands
+    // at the share, whose samples are [first, end) of the span. take is false when it gave up
+    // (cancelled) or did not get end - first samples; Read is false when any take was. With
+    // follow, the calling thread calls follow(first, end) for share after share in file order as
+    // soon as each is taken, while the other threads read on.
+    bool Read(const Take& take, const Follow& follow = {}) const;
+
+private:
+    bool Reader(SpanReader& reader, std::size_t share, uint64_t to) const;
+    uint64_t Share(std::size_t t) const { return records_ * t / shares_; }
+
+    std::string path_;
+    double begin_ = 0.0, end_ = 0.0;
+    uint64_t records_ = 0;
+    std::size_t threads_ = 1, shares_ = 1;
+    std::vector<uint64_t> stop_;         // where the span ended within each share, else the file's records
+    std::vector<std::size_t> first_{0};  // span index of each share's first sample; the last is the size
+};
 
 // The samples with begin <= time <= end, in file order, until the first one past `end`. Once
 // `cancel` is set the reading stops within a chunk of records: Cancelled, with `span` left empty.
 SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpan& span,
                       const std::atomic<bool>* cancel = nullptr, const ProgressFn& progress = {});
+
+// Zeroing a day's span page by page costs more than reading it; in 2 MB pages it is a few times
+// faster. Advice for the 2 MB pages that lie wholly in the buffer; where the system declines,
+// nothing changes.
+void AdviseHugePages(void* data, std::size_t bytes);
 
 struct SpanTiming {
     double tau0 = 0.0;  // mean sample interval, s; 0 with fewer than two samples

@@ -424,15 +424,19 @@ TEST(Adev, AGapChangesNoPointFromWindowsOnOneSide) {
 
 // A span long enough for the work to be spread over all cores gives each point the bits of the
 // one-point functions.
+// Forty points a decade sum the blocks of the angle in several windows (on fewer than 64 cores).
 TEST(Adev, LargeSpanMatchesTheOnePointFunctions) {
     WhiteNoise noise(0.05, 0.008, 7.0, 31);
     const RateSpan span = MakeSpan((std::size_t{1} << 20) + 4321, 0.008, [&](int, std::size_t) { return noise(); });
-    const AdevResult r = ComputeAdev(span, AdevOptions{5.0, nullptr, {}});
-    ASSERT_GT(r.points.size(), 20u);
-    for (int axis = 0; axis < 3; ++axis) {
-        const std::vector<double> theta = IntegratedAngle(span.points, axis);
-        for (const AdevPoint& p : r.points)
-            EXPECT_EQ(p.adev[static_cast<std::size_t>(axis)], OverlappingAdev(theta, p.m)) << axis << " m=" << p.m;
+    for (double perDecade : {5.0, 40.0}) {
+        const AdevResult r = ComputeAdev(span, AdevOptions{perDecade, nullptr, {}});
+        ASSERT_GT(r.points.size(), 20u);
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<double> theta = IntegratedAngle(span.points, axis);
+            for (const AdevPoint& p : r.points)
+                EXPECT_EQ(p.adev[static_cast<std::size_t>(axis)], OverlappingAdev(theta, p.m))
+                    << perDecade << " a decade, axis " << axis << " m=" << p.m;
+        }
     }
 }
 

@@ -136,9 +136,10 @@ int RunAdev(const Args& argv) {
         (!ParseDouble(request.args.Value("confidence"), options.confidence) ||
          !(options.confidence > 0.0 && options.confidence < 1.0)))
         return Fail("adev", "--confidence needs a number between 0 and 1, such as 0.683 or 0.95", kExitUsage);
-    RateSpan span;
-    if (int code = ReadNoiseSpan("adev", request, span, kAdevBytesPerSample); code != kGoOn) return code;
-    const AdevResult result = ComputeAdev(span, options);
+    if (int code = CheckNoiseJob("adev", request, kAdevBytesPerSample); code != kGoOn) return code;
+    AdevResult result;
+    if (ComputeAdev(request.file, request.begin, request.end, result, options) != SpanRead::Ok)
+        return Fail("adev", "cannot read the recording " + request.file, kExitIo);
     PrintNoiseResult(
         request.form, [&] { PrintJson(result); }, [&] { std::cout << AdevCsv(result); },
         [&] { PrintText(request.file, result); }, result.warnings);

@@ -42,7 +42,7 @@ uint64_t EstimateSpanSamples(const std::string& path, double begin, double end) 
     return static_cast<uint64_t>(std::ceil(static_cast<double>(info.records) * covered / (hi - lo)));
 }
 
-int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateSpan& span, double bytesPerSample) {
+int CheckNoiseJob(const std::string& command, const NoiseRequest& request, double bytesPerSample) {
     RecordingInfo info;
     if (int code = 0; !CheckedRecording(command, request.file, info, code)) return code;
     const uint64_t samples = EstimateSpanSamples(request.file, request.begin, request.end);
@@ -52,6 +52,11 @@ int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateS
         return Fail(command, "the span holds about " + std::to_string(samples) + " samples and needs " +
                                  GigabyteText(need) + " of memory; this machine has " + GigabyteText(have),
                     kExitIo);
+    return kGoOn;
+}
+
+int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateSpan& span, double bytesPerSample) {
+    if (int code = CheckNoiseJob(command, request, bytesPerSample); code != kGoOn) return code;
     if (ReadRateSpan(request.file, request.begin, request.end, span) != SpanRead::Ok)
         return Fail(command, "cannot read the recording " + request.file, kExitIo);
     return kGoOn;

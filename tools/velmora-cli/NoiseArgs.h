@@ -30,16 +30,20 @@ inline constexpr int kGoOn = -1;
 int ParseNoiseRequest(const std::string& command, const char* usage, const Args& argv,
                       const std::set<std::string>& ownValued, NoiseRequest& request);
 
-// Bytes the computations hold per sample of the span, measured at their peak.
-inline constexpr double kAdevBytesPerSample = 44.0;
-inline constexpr double kPsdBytesPerSample = 22.0;
+// Bytes the computations hold per sample of the span, measured at their peak: the deviations hold
+// one axis's angle (8), their run sums (about 1) and the rest of the program, the spectrum the
+// span's samples (20) and more.
+inline constexpr double kAdevBytesPerSample = 11.0;
+inline constexpr double kPsdBytesPerSample = 25.0;
 
 // Samples of the recording's span, estimated before reading: all records when the span covers
 // the recording's time range, else the covered share of them; 0 when the file is no recording.
 uint64_t EstimateSpanSamples(const std::string& path, double begin, double end);
 
 // Refuses, before anything is allocated, a span whose samples at `bytesPerSample` would need more
-// memory than the machine has; then reads it. kGoOn, or the exit code to return.
+// memory than the machine has, or a file that is no recording. kGoOn, or the exit code to return.
+int CheckNoiseJob(const std::string& command, const NoiseRequest& request, double bytesPerSample);
+// CheckNoiseJob, then reads the span.
 int ReadNoiseSpan(const std::string& command, const NoiseRequest& request, RateSpan& span, double bytesPerSample);
 
 Json JsonWarnings(const std::vector<std::string>& warnings);

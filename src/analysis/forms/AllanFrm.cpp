@@ -265,25 +265,28 @@ void TAllanFrm::Calculation() {
         auto stage = [&control](double from, double to) {
             return [&control, from, to](double f) { control.Progress(from + (to - from) * f); };
         };
-        RateSpan span;
-        const SpanRead read = ReadRateSpan(path, begin, end, span, control.CancelFlag(), stage(0.0, 0.3));
-        if (read != SpanRead::Ok) {
-            outcome_ = read == SpanRead::Cancelled ? Outcome::Cancelled : Outcome::NotARecording;
-        } else {
-            if (gate) gate();
-            AdevOptions adevOptions;
-            adevOptions.kind = kind;
-            adevOptions.cancel = control.CancelFlag();
-            adevOptions.progress = stage(0.3, 0.8);
-            adev_ = ComputeAdev(span, adevOptions);
-            if (!adev_.cancelled) {
+        if (gate) gate();
+        // The deviations from the file, one axis at a time; only then the span's samples for the
+        // spectrum, so that the two never hold their memory at once.
+        AdevOptions adevOptions;
+        adevOptions.kind = kind;
+        adevOptions.cancel = control.CancelFlag();
+        adevOptions.progress = stage(0.0, 0.6);
+        SpanRead read = ComputeAdev(path, begin, end, adev_, adevOptions);
+        if (read == SpanRead::Ok) {
+            RateSpan span;
+            read = ReadRateSpan(path, begin, end, span, control.CancelFlag(), stage(0.6, 0.8));
+            if (read == SpanRead::Ok) {
                 SpectrumOptions psdOptions;
                 psdOptions.cancel = control.CancelFlag();
                 psdOptions.progress = stage(0.8, 1.0);
                 spectrum_ = ComputeSpectrum(span, psdOptions);
             }
-            outcome_ = adev_.cancelled || spectrum_.cancelled ? Outcome::Cancelled : Outcome::Done;
         }
+        if (read != SpanRead::Ok)
+            outcome_ = read == SpanRead::Cancelled ? Outcome::Cancelled : Outcome::NotARecording;
+        else
+            outcome_ = spectrum_.cancelled ? Outcome::Cancelled : Outcome::Done;
     };
     task_->Start(work, [this] {
         ShowResult();

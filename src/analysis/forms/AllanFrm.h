@@ -47,8 +47,8 @@ public:
     const SpectrumResult& Spectrum() const { return spectrum_; }
     DeviationKind Kind() const;
     QString ChartTitle() const;
-    // Called on the worker between reading the span and computing, so that a test can act at a
-    // known point of the computation.
+    // Called on the worker before it reads and computes, so that a test can act at a known point
+    // of the computation.
     std::function<void()> workerGate;
 
     // Controls, named as their objectName.

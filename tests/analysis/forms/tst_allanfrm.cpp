@@ -289,7 +289,7 @@ private slots:
         QVERIFY2(dlg->lab_info->text().contains(" samples from 0.010 s to 12345.000 s,"), qPrintable(dlg->lab_info->text()));
     }
 
-    // Cancel while the worker is held between reading and computing (a gate, not a sleep that races
+    // Cancel while the worker is held before it reads and computes (a gate, not a sleep that races
     // the worker): the window stays live and the computation sees the cancel.
     void cancelWhileComputingKeepsTheWindowLive() {
         std::promise<void> arrived, cancelled;
