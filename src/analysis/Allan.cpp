@@ -868,7 +868,7 @@ void ComputePoints(AdevResult& result, std::size_t n, const AdevOptions& options
     const uint64_t total = 3 * n + 3 * n * count;
     std::atomic<uint64_t> done{0};
     std::array<bool, 3> notNumbers{};
-    auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
+    auto cancelled = [&] { return Cancelled(options.cancel); };
     bool ok = angle.theta != nullptr, unread = false;
     std::vector<double> runs;  // one window's overlapping Allan run sums of every point, point after point
     for (std::size_t a = 0; a < 3 && ok && !cancelled(); ++a) {
@@ -1056,7 +1056,7 @@ bool ReadAngle(const SpanShares& shares, const std::vector<Stretch>& stretches, 
                 }
                 ++i;
             },
-            [&](uint64_t, uint64_t) { return cancel == nullptr || !cancel->load(std::memory_order_relaxed); });
+            UntilCancelled(cancel));
         return ended == SpanEnd::Done && i == end;
     };
     std::vector<long double> sums(stretches.size(), 0.0L);
@@ -1139,7 +1139,7 @@ SpanRead ComputeAdev(const std::string& path, double begin, double end, AdevResu
     }
     const std::size_t n = shares.Size();
     result.samples = n;
-    auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
+    auto cancelled = [&] { return Cancelled(options.cancel); };
     try {
         // The times only as long as the stretches take to find.
         const std::unique_ptr<float[]> times(new float[n]);  // each share's thread touches its pages

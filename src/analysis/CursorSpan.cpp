@@ -17,10 +17,8 @@ template <typename Take>
 bool WalkSpan(const std::string& path, const TimeSpan& rule, const std::atomic<bool>* cancel, Take&& take) {
     SpanReader reader;
     if (!reader.Open(path, rule)) return false;
-    return reader.ReadAll([&](const TSample& s, uint64_t) { take(TakenIn(s)); },
-                          [cancel](uint64_t, uint64_t) {
-                              return cancel == nullptr || !cancel->load(std::memory_order_relaxed);
-                          }) == SpanEnd::Done;
+    return reader.ReadAll([&](const TSample& s, uint64_t) { take(TakenIn(s)); }, UntilCancelled(cancel)) ==
+           SpanEnd::Done;
 }
 
 }  // namespace

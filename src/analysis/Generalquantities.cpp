@@ -193,7 +193,7 @@ public:
     WalkGate(const std::atomic<bool>* cancel, const ProgressFn& progress, uint64_t total)
         : cancel_(cancel), progress_(progress), total_(total) {}
 
-    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+    bool Cancelled() const { return velmora::Cancelled(cancel_); }
 
     // False once the walk is to stop.
     bool Pass(std::size_t walk, uint64_t position) {

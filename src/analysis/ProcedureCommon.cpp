@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "acquisition/SimSignal.h"
+#include "common/Progress.h"
 #include "recording/RecordFile.h"
 #include "recording/RunSidecar.h"
 
@@ -127,7 +128,7 @@ RunRead ReadProcedureRun(const std::string& file, bool degPerSec, const std::opt
                          const std::function<void(double)>& progress) {
     RecordingInfo info;
     if (!ReadAllRecords(file, info, run.points, cancel, progress)) {
-        if (cancel != nullptr && cancel->load()) return error = "cancelled", RunRead::Cancelled;
+        if (Cancelled(cancel)) return error = "cancelled", RunRead::Cancelled;
         return error = "cannot read the recording " + file, RunRead::NotARecording;
     }
     std::erase_if(run.points, [](const TSample& s) { return !IsSample(s); });

@@ -59,12 +59,6 @@ bool InOrder(std::size_t count, std::size_t threads, const std::function<bool(st
     return !failed;
 }
 
-// Goes on until `cancel` is set.
-ReadProgress UntilCancelled(const std::atomic<bool>* cancel) {
-    if (cancel == nullptr) return {};
-    return [cancel](uint64_t, uint64_t) { return !cancel->load(std::memory_order_relaxed); };
-}
-
 // The whole span at once, on every core, each share copied to its place. Once `cancel` is set,
 // each reader stops after its chunk and the reading fails.
 bool ReadParallel(const std::string& path, TimeSpan rule, const std::atomic<bool>* cancel, RateSpan& out) {
@@ -76,7 +70,7 @@ bool ReadParallel(const std::string& path, TimeSpan rule, const std::atomic<bool
     // its pages are new, and a cancel is not to wait for it.
     constexpr std::size_t kClearRecords = 16 * SpanReader::kChunkRecords;
     while (out.points.size() < shares.Size()) {
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+        if (Cancelled(cancel)) return false;
         out.points.resize(std::min(shares.Size(), out.points.size() + kClearRecords));
     }
     const ReadProgress goOn = UntilCancelled(cancel);
@@ -158,20 +152,19 @@ SpanRead ReadRateSpan(const std::string& path, double begin, double end, RateSpa
                       const std::atomic<bool>* cancel, const ProgressFn& progress) {
     span.points.clear();
     const TimeSpan rule{begin, end};
-    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     if (!progress) {
         // Nobody waits on progress: the whole span at once, on every core.
         std::vector<TSample>().swap(span.points);
         if (ReadParallel(path, rule, cancel, span)) return SpanRead::Ok;
         std::vector<TSample>().swap(span.points);
-        if (cancelled()) return SpanRead::Cancelled;
+        if (Cancelled(cancel)) return SpanRead::Cancelled;
     }
     SpanReader reader;
     if (!reader.Open(path, rule)) return SpanRead::NotARecording;
     span.points.reserve(static_cast<std::size_t>(reader.Info().records));
     const SpanEnd read = reader.ReadAll([&](const TSample& s, uint64_t) { span.points.push_back(TakenIn(s)); },
                                         [&](uint64_t done, uint64_t total) {
-                                            if (cancelled()) return false;
+                                            if (Cancelled(cancel)) return false;
                                             if (progress) progress(static_cast<double>(done) / static_cast<double>(total));
                                             return true;
                                         });

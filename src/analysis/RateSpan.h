@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Progress.h"
 #include "common/Sample.h"
 #include "common/TimeSpan.h"
 
 namespace velmora {
 
-// Fraction done in [0, 1], called on the thread that runs the computation.
-using ProgressFn = std::function<void(double)>;
 
 // The span's samples in file order with the rates in deg/h, as the parameter computation takes them in.
 struct RateSpan {

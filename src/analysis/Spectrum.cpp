@@ -126,7 +126,7 @@ SpectrumResult Welch(const RateSpan& span, const SpectrumOptions& options) {
     }
 
     std::atomic<std::size_t> done{0};
-    auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed); };
+    auto cancelled = [&] { return Cancelled(options.cancel); };
     // Every core: each axis has `workers` threads that transform segments in any order into a ring
     // of slots, while the axis's own thread adds them into the long double sums strictly in
     // segment order, so the sums get the bits of one thread's.

@@ -387,7 +387,7 @@ private:
         return true;
     }
 
-    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+    bool Cancelled() const { return velmora::Cancelled(cancel_); }
 
     void Copy() {
         const uint64_t total = reader_.Info().records;

@@ -105,7 +105,7 @@ bool ReadAllRecords(const std::string& path, RecordingInfo& info, std::vector<TS
                                        [&](uint64_t read, uint64_t total) {
                                            if (progress && total > 0)
                                                progress(static_cast<double>(read) / static_cast<double>(total));
-                                           return cancel == nullptr || !cancel->load(std::memory_order_relaxed);
+                                           return !Cancelled(cancel);
                                        });
     if (end == SpanEnd::Cancelled) {
         samples.clear();

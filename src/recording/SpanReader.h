@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/Progress.h"
 #include "common/TimeSpan.h"
 #include "recording/RecordFile.h"
 
 namespace velmora {
 
 // Records read so far and the records the reading covers; returning false cancels the reading.
-using ReadProgress = std::function<bool(uint64_t read, uint64_t total)>;
 
 enum class SpanEnd { Done, Cancelled };
 

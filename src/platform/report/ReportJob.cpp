@@ -1,5 +1,6 @@
 #include "platform/report/ReportJob.h"
 
+#include "common/Progress.h"
 #include "platform/report/ReportProcedures.h"
 
 #include <QFileInfo>
@@ -51,7 +52,7 @@ ReportResult RunReport(const ReportJob& job, const std::vector<ReportSection>& e
     ReportResult result;
     // What a cancel leaves: no verdict, and no file of this report.
     const auto cancelled = [&] {
-        if (cancel == nullptr || !cancel->load(std::memory_order_relaxed)) return false;
+        if (!Cancelled(cancel)) return false;
         result = ReportResult{};
         result.outcome = ReportOutcome::Cancelled;
         result.error = "cancelled";

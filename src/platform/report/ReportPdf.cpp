@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "common/NumberText.h"
+#include "common/Progress.h"
 
 namespace velmora {
 
@@ -754,7 +755,7 @@ std::vector<ReportSection> StandardSections() {
 bool WriteReport(const QString& path, const ReportInput& input, const std::vector<ReportSection>& sections,
                  QString& error, const std::atomic<bool>* cancel) {
     const auto cancelled = [&] {
-        if (cancel == nullptr || !cancel->load(std::memory_order_relaxed)) return false;
+        if (!Cancelled(cancel)) return false;
         error = QStringLiteral("cancelled");
         return true;
     };
