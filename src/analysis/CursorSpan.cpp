@@ -11,14 +11,15 @@ namespace velmora {
 
 namespace {
 
-// One reading of the span, sample by sample with the rates taken in as the Calculation takes them;
-// false when cancelled.
+// One reading of the span, sample by sample with the rates taken in as the Calculation takes them.
 template <typename Take>
-bool WalkSpan(const std::string& path, const TimeSpan& rule, const std::atomic<bool>* cancel, Take&& take) {
+SpanRead WalkSpan(const std::string& path, const TimeSpan& rule, const std::atomic<bool>* cancel, Take&& take) {
     SpanReader reader;
-    if (!reader.Open(path, rule)) return false;
+    if (!reader.Open(path, rule)) return SpanRead::NotARecording;
     return reader.ReadAll([&](const TSample& s, uint64_t) { take(TakenIn(s)); }, UntilCancelled(cancel)) ==
-           SpanEnd::Done;
+                   SpanEnd::Done
+               ? SpanRead::Ok
+               : SpanRead::Cancelled;
 }
 
 }  // namespace
@@ -27,27 +28,23 @@ bool WalkSpan(const std::string& path, const TimeSpan& rule, const std::atomic<b
 // a chunk's whatever the span, and every sum runs in file order as over the span held in memory.
 SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime, const TOptionPro& option,
                         TCursorSpan& out, const std::atomic<bool>* cancel) {
-    out = TCursorSpan{};
-    out.begTime = begTime;
-    out.endTime = endTime;
+    out = TCursorSpan{begTime, endTime};
     const TimeSpan rule{begTime, endTime};
-    SpanReader probe;
-    if (!probe.Open(path, rule)) return SpanRead::NotARecording;
-    const auto cancelled = [&] {
+    const auto failed = [&](SpanRead read) {
         out = TCursorSpan{begTime, endTime};
-        return SpanRead::Cancelled;
+        return read;
     };
     TGeneralQuant quant;
     quant.SetOption(option);
-    quant.begTime = begTime;
-    quant.endTime = endTime;
     long double sums[3] = {0.0L, 0.0L, 0.0L};
     std::size_t n = 0;
-    if (!WalkSpan(path, rule, cancel, [&](const TSample& p) {
-            for (int a = 0; a < 3; ++a) sums[a] += Rate(p, a);
-            ++n;
-        }))
-        return cancelled();
+    if (const SpanRead read = WalkSpan(path, rule, cancel,
+                                       [&](const TSample& p) {
+                                           for (int a = 0; a < 3; ++a) sums[a] += Rate(p, a);
+                                           ++n;
+                                       });
+        read != SpanRead::Ok)
+        return failed(read);
     quant.FinishAverage(sums, n);
     out.samples = n;
     out.valid = quant.averageValid;
@@ -56,7 +53,7 @@ SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime,
     long double squares[3] = {0.0L, 0.0L, 0.0L}, area[3] = {0.0L, 0.0L, 0.0L}, temperature = 0.0L;
     bool first = true;
     TSample previous{};
-    if (!WalkSpan(path, rule, cancel, [&](const TSample& p) {
+    if (const SpanRead read = WalkSpan(path, rule, cancel, [&](const TSample& p) {
             temperature += p.temperature;
             for (int a = 0; a < 3; ++a) {
                 const long double d = Rate(p, a) - quant.average[a];
@@ -67,8 +64,9 @@ SpanRead ReadCursorSpan(const std::string& path, double begTime, double endTime,
             }
             previous = p;
             first = false;
-        }))
-        return cancelled();
+        });
+        read != SpanRead::Ok)
+        return failed(read);
     const auto count = static_cast<long double>(n);
     for (int a = 0; a < 3; ++a) {
         out.mean[static_cast<std::size_t>(a)] = quant.average[a];

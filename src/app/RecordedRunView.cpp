@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
+#include <utility>
 
 #include "analysis/CursorSpan.h"
 #include "app/DisplayRules.h"
@@ -53,6 +55,9 @@ struct ShowSteps {
 };
 
 using ShowForm = TRecordedRunView::ShowForm;
+
+// The window the undone zoom takes: a second before the first time to a second after the last.
+std::pair<double, double> WholeWindow(double first, double last) { return {first - 1.0, last + 1.0}; }
 
 // In the order of ShowForm.
 constexpr ShowSteps kShowSteps[] = {
@@ -134,10 +139,10 @@ bool TRecordedRunView::AcceptRecording(const QString& path) {
 
 bool TRecordedRunView::ShowRecording(ShowForm form, std::function<void(bool loaded)> shown) {
     const ShowSteps& steps = kShowSteps[static_cast<std::size_t>(form)];
-    CancelLoad();
     if (steps.clearWarning) recordingWarning_.clear();
-    if (steps.check && !AcceptRecording(shownFile)) return false;
-    if (!FitsInMemory(shownFile)) return false;
+    // A file refused leaves the view as it is, a load in progress included.
+    if (!FitsInMemory(shownFile) || (steps.check && !AcceptRecording(shownFile))) return false;
+    CancelLoad();
     ClearSeries();
     if (openFile.loaded) openFile.Clear();
     openFile.option.Assign(c_.options);
@@ -147,18 +152,16 @@ bool TRecordedRunView::ShowRecording(ShowForm form, std::function<void(bool load
     // The worker loads into its own copy; the window goes on answering and reads openFile meanwhile.
     auto job = std::make_shared<TOpenFile>(openFile);
     auto load = std::make_shared<Loaded>();
-    c_.ui.gaugeAction->setVisible(true);
-    SetReloadControlsEnabled(false);
+    ShowLoading(true);
     loadTask_->Start([job, load](BackgroundTask::Control& control) {
         TaskGauge gauge(control);
         job->LoadFile(load->columns, &gauge);
     },
                      [this, form, job, load, shown = std::move(shown)] {
-                         c_.ui.gaugeAction->setVisible(false);
-                         SetReloadControlsEnabled(true);
+                         ShowLoading(false);
                          openFile = std::move(*job);
                          if (openFile.loaded) StartWholeStatistics(load);
-                         Shown(form, openFile.loaded, openFile.loaded ? load : nullptr);
+                         Shown(form, openFile.loaded ? load : nullptr);
                          if (shown) shown(openFile.loaded);
                          if (c_.recordingShown) c_.recordingShown(openFile.loaded);
                      });
@@ -171,8 +174,7 @@ void TRecordedRunView::StartWholeStatistics(const std::shared_ptr<Loaded>& load)
     const TRecordingColumns& c = load->columns;
     if (c.size() < 3 || !std::isfinite(c.time.front()) || !std::isfinite(c.time.back())) return;
     TAverRmsStatic whole = statistics;
-    whole.begTime = static_cast<double>(c.time.front()) - 1.0;
-    whole.endTime = static_cast<double>(c.time.back()) + 1.0;
+    std::tie(whole.begTime, whole.endTime) = WholeWindow(c.time.front(), c.time.back());
     wholePending_ = true;
     auto result = std::make_shared<std::pair<TAverRmsStatic, bool>>(whole, false);
     statsTask_->Start(
@@ -196,18 +198,20 @@ void TRecordedRunView::CancelLoad() {
     wholePending_ = false;
     if (!loadTask_->Busy()) return;
     loadTask_->Stop();
-    c_.ui.gaugeAction->setVisible(false);
-    SetReloadControlsEnabled(true);
+    ShowLoading(false);
 }
 
-// The unit switch and the averaging time reload the file: not while it loads.
-void TRecordedRunView::SetReloadControlsEnabled(bool enabled) {
-    c_.ui.BtnDim->setEnabled(enabled);
-    c_.ui.BtnApMean->setEnabled(enabled && c_.ui.ac_start->isEnabled());
+// The gauge shows while the file loads; the unit switch and the averaging time, which reload it,
+// wait until it has.
+void TRecordedRunView::ShowLoading(bool loading) {
+    c_.ui.gaugeAction->setVisible(loading);
+    c_.ui.BtnDim->setEnabled(!loading);
+    c_.ui.BtnApMean->setEnabled(!loading && c_.ui.ac_start->isEnabled());
 }
 
-void TRecordedRunView::Shown(ShowForm form, bool loaded, std::shared_ptr<Loaded> load) {
+void TRecordedRunView::Shown(ShowForm form, std::shared_ptr<Loaded> load) {
     const ShowSteps& steps = kShowSteps[static_cast<std::size_t>(form)];
+    const bool loaded = load != nullptr;
     ChartAdapter* chart = c_.ui.Chart1;
     if (loaded) {
         TRecordingColumns* columns = &load->columns;
@@ -288,16 +292,16 @@ void TRecordedRunView::ClearSeries() {
 void TRecordedRunView::ShowWindowStatistics(double start, double end) {
     const ChartSeries& s1 = c_.ui.Chart1->Series(0);
     if (s1.Count() < 3) return;
+    // The whole recording's figures are summed beside the drawing; shown when they come, unless
+    // the user has chosen another window meanwhile.
+    const bool wholeWindow =
+        load_ && s1.Bound() && std::pair{start, end} == WholeWindow(columns_->time.front(), columns_->time.back());
+    if (wholeWindow && wholePending_ && !load_->whole) return;
+    wholePending_ = false;
     statistics.begTime = start;
     statistics.endTime = end;
     TCurrentValues& display = live_.display;
     display = TCurrentValues{};
-    // The whole recording's figures are summed beside the drawing; shown when they come, unless
-    // the user has chosen another window meanwhile.
-    const bool wholeWindow = load_ && s1.Bound() && start == static_cast<double>(columns_->time.front()) - 1.0 &&
-                             end == static_cast<double>(columns_->time.back()) + 1.0;
-    if (wholeWindow && wholePending_ && !load_->whole) return;
-    wholePending_ = false;
     const bool whole = wholeWindow && load_->whole;
     if (whole) statistics = *load_->whole;
     if (whole ? load_->wholeValid : CalculateWindow()) {
@@ -350,7 +354,8 @@ void TRecordedRunView::Chart1Zoom() {
 void TRecordedRunView::Chart1UndoZoom() {
     const ChartSeries& s1 = c_.ui.Chart1->Series(0);
     if (s1.Count() == 0) return;
-    ShowWindowStatistics(s1.X(0) - 1.0, s1.X(s1.Count() - 1) + 1.0);
+    const auto [start, end] = WholeWindow(s1.X(0), s1.X(s1.Count() - 1));
+    ShowWindowStatistics(start, end);
 }
 
 QStringList TRecordedRunView::PrintHeaderLines(const std::optional<QString>& runIdentity) const {

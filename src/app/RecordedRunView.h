@@ -77,14 +77,14 @@ private:
         std::optional<TAverRmsStatic> whole;
         bool wholeValid = false;
     };
-    void Shown(ShowForm form, bool loaded, std::shared_ptr<Loaded> load);
+    void Shown(ShowForm form, std::shared_ptr<Loaded> load);  // nullptr: nothing loaded
     void StartWholeStatistics(const std::shared_ptr<Loaded>& load);
     bool AcceptRecording(const QString& path);
     bool FitsInMemory(const QString& path);
     void ShowLoadStatus();
     bool CalculateWindow();
     void UpdateCursorReadout();
-    void SetReloadControlsEnabled(bool enabled);
+    void ShowLoading(bool loading);
     QString ReadShownRun();  // the caption's identity of the shown recording; empty without a sidecar
 
     TMainContext& c_;

@@ -384,6 +384,17 @@ private slots:
         QVERIFY(!m.w->Loading());
         QCOMPARE(m.Series(0).Count(), 0u);
 
+        // A file refused while one loads leaves that load alone.
+        const std::string junk = m.dir.File("junk.tra");
+        test::WriteBytes(junk, {1, 2, 3});
+        QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        m.w->View().shownFile = QString::fromStdString(junk);
+        QVERIFY(!m.w->ShowRecording(TMainFrm::ShowForm::Open));
+        QVERIFY(m.w->Loading());
+        QVERIFY(m.Loaded());
+        QCOMPARE(m.Series(0).Count(), 400000u);
+
+        m.w->View().shownFile = QString::fromStdString(big);
         QVERIFY(m.w->ShowRecording(TMainFrm::ShowForm::Open));
         m.w.reset();  // closed while it loads: the load ends with the window
     }
